@@ -1,0 +1,1 @@
+#include "opponent.h"
