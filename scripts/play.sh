@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --parallel
-exec build/release/game/kelvora
+exec build/release/bin/kelvora
