@@ -57,7 +57,10 @@ public:
     TImageControl* LocBot = nullptr;     // ghost ship that follows the pointer
     QFrame* Bevel1 = nullptr;            // raised divider between the boards
     QFrame* Panel3 = nullptr;            // sunken frame of the right board
-    TImageControl* Sea2 = nullptr;       // right board, the computer's fleet
+    // Right board, the computer's fleet; enabled while it is the player's
+    // turn. Read that with Sea2->isEnabledTo(Panel3): Panel3 is disabled
+    // while a shot is handled.
+    TImageControl* Sea2 = nullptr;
     QPushButton* Button1 = nullptr;      // "Новая Игра"
     QPushButton* Button4 = nullptr;      // "Начать игру"
     QTimer* Situation = nullptr;         // 150 ms redraw of the right board
@@ -77,7 +80,7 @@ public:
     QAction* N2 = nullptr;           // "Выход"
     QMenu* N3 = nullptr;             // menu "Опции"
     QAction* N4 = nullptr;           // option "Звук"
-    QMenu* N10 = nullptr;            // level submenu "Уровень сложности"
+    QMenu* N10 = nullptr;            // level submenu "Уровень сложности"; see SetLevelMenuEnabled
     QActionGroup* LevelGroup = nullptr; // makes the four level items one radio group
     QAction* N11 = nullptr;          // level item "Юнга"
     QAction* N12 = nullptr;          // level item "Матрос"
@@ -126,13 +129,11 @@ public:
     THostLink OpponentHost{*this};
     TComputerOpponent Opponent{PlayerBoard, OpponentHost}; // the computer side
 
-    // Menu handlers.
+    // Menu handlers. The option items N14, N17 and N18 are checkable:
+    // choosing one flips its own tick, and nothing else happens.
     void N2Click();  // "Выход"
     void N16Click(); // "Остановить игру"
     void N4Click();  // "Звук"
-    void N14Click(); // "Анимация"
-    void N17Click(); // "Показывать КГ автоматически"
-    void N18Click(); // "Показывать целые корабли при завершении игры"
     void N11Click(); // "Юнга"
     void N12Click(); // "Матрос"
     void N13Click(); // "Капитан"
@@ -143,8 +144,12 @@ public:
 
     // "Бурунец," + LevelName + " " + PlayerName.
     void SetGameTitle();
-    // N8 and N9 show exactly when their buttons do.
+    // N8 and N9 show exactly when their buttons do; call it wherever
+    // Button1 or Button4 is shown or hidden.
     void SyncMenuTwins();
+    // The level submenu N10, as an item of the options menu.
+    void SetLevelMenuEnabled(bool enabled);
+    bool LevelMenuEnabled() const;
     // The explosion sound, while "Звук" is ticked.
     void ExplosionSound();
 
@@ -199,5 +204,6 @@ private:
     void ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack);
 
     bool Leaving = false;      // "Выход" is running its message passes
+    bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
     bool CloseAllowed = false; // the close that "Выход" itself performs
 };
