@@ -4,7 +4,6 @@
 #include "USEA.h"
 
 #include "HeroBook.h"
-#include "ULOGO.h"
 #include "Usnd.h"
 #include "explosionsound.h"
 
@@ -369,7 +368,6 @@ void TFSEA::N15Click()
 
 void TFSEA::N6Click()
 {
-    ShowSplash();
 }
 
 // A close from the window manager leaves through "Выход", so a running game

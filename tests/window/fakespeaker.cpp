@@ -1,0 +1,33 @@
+#include "fakespeaker.h"
+
+#include "Usnd.h"
+#include "explosionsound.h"
+
+TFakeSpeaker& FakeSpeaker()
+{
+    static TFakeSpeaker speaker;
+    return speaker;
+}
+
+void SpeakerTone(int)
+{
+}
+
+void SpeakerOff()
+{
+    ++FakeSpeaker().Offs;
+}
+
+void BusyWait(int ms)
+{
+    TFakeSpeaker& speaker = FakeSpeaker();
+    ++speaker.Waits;
+    speaker.WaitedMs += ms;
+    if (speaker.OnWait)
+        speaker.OnWait(ms);
+}
+
+void PlayExplosionSound()
+{
+    ++FakeSpeaker().Explosions;
+}

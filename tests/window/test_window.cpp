@@ -1,0 +1,356 @@
+// The main window: its start state, the level items, the options and the
+// ways out. Runs offscreen at scale 1.
+
+#include "USEA.h"
+#include "fakespeaker.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Counts passes of message handling: it handles one posted event per pass
+// and posts the next one while handling it.
+class TPassCounter : public QObject {
+public:
+    static inline const QEvent::Type PassEvent = QEvent::Type(QEvent::registerEventType());
+
+    void Start()
+    {
+        Running = true;
+        QCoreApplication::postEvent(this, new QEvent(PassEvent));
+    }
+    void Stop() { Running = false; }
+
+    int Passes = 0;
+    std::function<void(int pass)> OnPass;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != PassEvent)
+            return QObject::event(event);
+        if (!Running)
+            return true;
+        ++Passes;
+        if (OnPass)
+            OnPass(Passes);
+        if (Running)
+            QCoreApplication::postEvent(this, new QEvent(PassEvent));
+        return true;
+    }
+
+private:
+    bool Running = false;
+};
+
+QAction* LevelItem(TFSEA& w, const QString& caption)
+{
+    for (QAction* item : {w.N11, w.N12, w.N13, w.N19})
+        if (item->text() == caption)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { FakeSpeaker() = TFakeSpeaker(); }
+
+    void startState();
+    void startLayout_data();
+    void startLayout();
+    void levelItems_data();
+    void levelItems();
+    void leaveRunsItsPassesThenCloses();
+    void windowCloseLeavesThroughExit();
+    void closeDuringLeavingIsIgnored();
+    void stopGame();
+    void soundTwice();
+    void optionItemsFlipOnce_data();
+    void optionItemsFlipOnce();
+};
+
+void TestWindow::startState()
+{
+    TFSEA w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Бурунец"));
+    QVERIFY(w.N12->isChecked());
+    QVERIFY(!w.N11->isChecked() && !w.N13->isChecked() && !w.N19->isChecked());
+    QCOMPARE(int(w.LevelIndex), 1);
+    QCOMPARE(w.LevelName, QStringLiteral("Матрос"));
+    QCOMPARE(w.SpacingSlack, 5);
+    QCOMPARE(w.OpponentHost.CheckedLevel(), Matros);
+    QCOMPARE(w.OpponentHost.SpacingSlack(), 5);
+    QVERIFY(w.PlayerName.isEmpty());
+    QVERIFY(!w.StopRequested);
+
+    QVERIFY(!w.N4->isChecked());
+    QVERIFY(w.N14->isChecked());
+    QVERIFY(w.N17->isChecked());
+    QVERIFY(w.N18->isChecked());
+
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w.SpeedButton1, w.SpeedButton2, w.SpeedButton3,
+                                                          w.SpeedButton4, w.Button4, w.Label3, w.LocBot,
+                                                          w.Image2})
+        QVERIFY2(!hidden->isVisibleTo(w.ClientArea), qPrintable(hidden->metaObject()->className()));
+    QVERIFY(w.Button1->isVisibleTo(w.ClientArea));
+    QVERIFY(w.N8->isVisible());
+    QVERIFY(!w.N9->isVisible());
+    QVERIFY(w.N16->isVisible() && w.N16->isEnabled());
+    QVERIFY(w.LevelMenuEnabled());
+
+    QVERIFY(!w.Sea2->isEnabledTo(w.Panel3));
+    QVERIFY(w.Sea->isEnabledTo(w.Panel2));
+    QVERIFY(!w.LocBot->isEnabledTo(w.Panel2));
+    QVERIFY(!w.Situation->isActive());
+    QVERIFY(!w.Timer1->isActive());
+    QCOMPARE(w.Situation->interval(), 150);
+    QCOMPARE(w.Timer1->interval(), 100);
+    QCOMPARE(w.Situation->timerType(), Qt::PreciseTimer);
+    QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
+
+    QCOMPARE(w.Label4->text(), QStringLiteral("0"));
+    QCOMPARE(w.Label5->text(), QStringLiteral("0"));
+    QCOMPARE(w.CellWidth, 20);
+    QCOMPARE(w.CellHeight, 20);
+
+    // The client area lies right below the menu bar, and the window is
+    // exactly both, fixed.
+    QCOMPARE(w.ClientArea->size(), QSize(416, 282));
+    QCOMPARE(w.ClientArea->y(), w.menuBar()->height());
+    QCOMPARE(w.size(), QSize(416, 282 + w.menuBar()->height()));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+}
+
+void TestWindow::startLayout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+
+    QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 416, 206);
+    QTest::newRow("Bevel2") << "Bevel2" << QRect(0, 206, 416, 18);
+    QTest::newRow("Panel2: the sea and its frame") << "Panel2" << QRect(1, 1, 202, 204);
+    QTest::newRow("Sea") << "Sea" << QRect(1, 1, 200, 200);
+    QTest::newRow("Bevel1 beside Panel2") << "Bevel1" << QRect(203, 1, 7, 204);
+    QTest::newRow("Panel3 beside Bevel1") << "Panel3" << QRect(210, 1, 202, 204);
+    QTest::newRow("Sea2") << "Sea2" << QRect(1, 1, 200, 200);
+    QTest::newRow("Label1") << "Label1" << QRect(65, 208, 54, 13);
+    QTest::newRow("SpeedButton3") << "SpeedButton3" << QRect(57, 226, 25, 25);
+    QTest::newRow("Label4") << "Label4" << QRect(365, 251, 30, 24);
+    QTest::newRow("Label3") << "Label3" << QRect(162, 254, 142, 20);
+    QTest::newRow("Button1") << "Button1" << QRect(246, 225, 89, 24);
+    QTest::newRow("Button4") << "Button4" << QRect(336, 225, 75, 25);
+}
+
+void TestWindow::startLayout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    TFSEA w;
+    const std::map<QString, QWidget*> controls{
+        {"Panel1", w.Panel1},         {"Bevel2", w.Bevel2},
+        {"Panel2", w.Panel2},         {"Sea", w.Sea},         {"Bevel1", w.Bevel1},
+        {"Panel3", w.Panel3},         {"Sea2", w.Sea2},       {"Label1", w.Label1},
+        {"SpeedButton3", w.SpeedButton3}, {"Label4", w.Label4}, {"Label3", w.Label3},
+        {"Button1", w.Button1},       {"Button4", w.Button4},
+    };
+    QCOMPARE(controls.at(control)->geometry(), place);
+}
+
+void TestWindow::levelItems_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("playerName");
+    QTest::addColumn<QString>("ticked");
+    QTest::addColumn<int>("levelIndex");
+    QTest::addColumn<int>("slack");
+    QTest::addColumn<int>("hostLevel");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("Матрос again sets its own slack") << QStringList{"Матрос"} << "" << "Матрос" << 1 << 3
+                                                     << int(Matros) << "Бурунец,Матрос ";
+    QTest::newRow("Юнга") << QStringList{"Юнга"} << "" << "Юнга" << 0 << 5 << int(Yunga) << "Бурунец,Юнга ";
+    QTest::newRow("Капитан with a name") << QStringList{"Капитан"} << "НЕМО" << "Капитан" << 2 << 0
+                                         << int(Kapitan) << "Бурунец,Капитан НЕМО";
+    QTest::newRow("Нептун") << QStringList{"Нептун"} << "" << "Нептун" << 3 << 0 << int(Neptun)
+                            << "Бурунец,Нептун ";
+    QTest::newRow("Нептун then Юнга") << QStringList{"Нептун", "Юнга"} << "" << "Юнга" << 0 << 5 << int(Yunga)
+                                      << "Бурунец,Юнга ";
+    QTest::newRow("Юнга then Капитан, name with spaces")
+        << QStringList{"Юнга", "Капитан"} << "КАПИТАН НЕМО" << "Капитан" << 2 << 0 << int(Kapitan)
+        << "Бурунец,Капитан КАПИТАН НЕМО";
+}
+
+void TestWindow::levelItems()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, playerName);
+    QFETCH(QString, ticked);
+    QFETCH(int, levelIndex);
+    QFETCH(int, slack);
+    QFETCH(int, hostLevel);
+    QFETCH(QString, title);
+
+    TFSEA w;
+    w.PlayerName = playerName;
+    for (const QString& caption : chosen)
+        LevelItem(w, caption)->trigger();
+
+    for (QAction* item : {w.N11, w.N12, w.N13, w.N19})
+        QCOMPARE(item->isChecked(), item->text() == ticked);
+    QCOMPARE(int(w.LevelIndex), levelIndex);
+    QCOMPARE(w.LevelName, ticked);
+    QCOMPARE(w.SpacingSlack, slack);
+    QCOMPARE(int(w.OpponentHost.CheckedLevel()), hostLevel);
+    QCOMPARE(w.OpponentHost.SpacingSlack(), slack);
+    QCOMPARE(w.windowTitle(), title);
+}
+
+void TestWindow::leaveRunsItsPassesThenCloses()
+{
+    TFSEA w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TPassCounter counter;
+    int passesWhileOpen = 0;
+    counter.OnPass = [&](int) {
+        if (w.isVisible())
+            ++passesWhileOpen;
+        else
+            counter.Stop();
+    };
+    counter.Start();
+
+    w.N2->trigger();
+
+    QVERIFY(w.StopRequested);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(passesWhileOpen, 25);
+    counter.Stop();
+}
+
+void TestWindow::windowCloseLeavesThroughExit()
+{
+    TFSEA w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TPassCounter counter;
+    int passesWhileLeaving = 0;
+    counter.OnPass = [&](int) {
+        if (w.StopRequested && w.isVisible())
+            ++passesWhileLeaving;
+    };
+    counter.Start();
+
+    QVERIFY(!w.close()); // refused at first: "Выход" closes the window itself
+    QVERIFY(w.isVisible());
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(w.StopRequested);
+    QCOMPARE(passesWhileLeaving, 25);
+    counter.Stop();
+}
+
+void TestWindow::closeDuringLeavingIsIgnored()
+{
+    TFSEA w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TPassCounter counter;
+    int passesWhileOpen = 0;
+    bool secondCloseAccepted = true;
+    counter.OnPass = [&](int pass) {
+        if (!w.isVisible()) {
+            counter.Stop();
+            return;
+        }
+        ++passesWhileOpen;
+        if (pass == 3)
+            secondCloseAccepted = w.close();
+    };
+    counter.Start();
+
+    w.N2Click();
+
+    QVERIFY(!secondCloseAccepted);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(passesWhileOpen, 25);
+    // Nothing was left queued to leave a second time.
+    w.StopRequested = false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!w.StopRequested);
+}
+
+void TestWindow::stopGame()
+{
+    TFSEA w;
+    w.Sea2->setEnabled(true); // as in the player's turn
+    const QString title = w.windowTitle();
+
+    w.N16->trigger();
+
+    QVERIFY(w.StopRequested);
+    QVERIFY(!w.Sea2->isEnabledTo(w.Panel3));
+    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(w.Button1->isVisibleTo(w.ClientArea));
+    QVERIFY(!w.Button4->isVisibleTo(w.ClientArea));
+    QVERIFY(w.LevelMenuEnabled());
+}
+
+void TestWindow::soundTwice()
+{
+    TFSEA w;
+    w.N4->trigger();
+    QVERIFY(w.N4->isChecked());
+    QCOMPARE(FakeSpeaker().Offs, 1);
+    w.N4->trigger();
+    QVERIFY(!w.N4->isChecked());
+    QCOMPARE(FakeSpeaker().Offs, 2);
+    QCOMPARE(FakeSpeaker().Explosions, 0);
+}
+
+void TestWindow::optionItemsFlipOnce_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Анимация") << "Анимация";
+    QTest::newRow("Показывать КГ автоматически") << "Показывать КГ автоматически";
+    QTest::newRow("Показывать целые корабли") << "Показывать целые корабли при завершении игры";
+}
+
+void TestWindow::optionItemsFlipOnce()
+{
+    QFETCH(QString, caption);
+    TFSEA w;
+    QAction* item = nullptr;
+    for (QAction* candidate : w.N3->actions())
+        if (candidate->text() == caption)
+            item = candidate;
+    QVERIFY(item);
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QCOMPARE(FakeSpeaker().Offs, 0);
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
