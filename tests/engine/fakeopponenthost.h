@@ -70,12 +70,7 @@ public:
     void RedrawPlayerBoard() override
     {
         NoteDrawing("redraw");
-        int fired = 0;
-        for (const auto& column : PlayerBoard.Cells)
-            for (const TCell& cell : column)
-                if (cell.Decks > 0 && cell.State == 1)
-                    ++fired;
-        FiredShipCellsAtRedraw << fired;
+        BoardsAtRedraw << PlayerBoard;
         RunTimerRedraw();
     }
 
@@ -91,7 +86,7 @@ public:
     bool LabelVisible = false;
     QList<QPoint> Explosions;
     QList<QPoint> ShotMarkers;
-    QList<int> FiredShipCellsAtRedraw; // ship cells fired at but not sunk, at each RedrawPlayerBoard
+    QList<TBoard> BoardsAtRedraw; // the player's board at each RedrawPlayerBoard
     QStringList Faults;
 
 private:
