@@ -35,6 +35,11 @@ private slots:
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path_));
     }
     void cleanupTestCase() { SpeakerOff(); }
+    void init()
+    {
+        // Long enough that no case here sees the device close unless it asks.
+        SetSoundCardIdleClose(60000);
+    }
 
     // The tone is the interval timer's, from the rounded divisor: 4000 Hz
     // sounds at 1190000 / 298 Hz.
@@ -52,7 +57,8 @@ private slots:
         QFETCH(int, hz);
         QFETCH(double, soundingHz);
         SpeakerTone(hz);
-        const std::vector<std::int16_t> samples = NextSamples(kSoundCardRate / 2);
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
 
         // A square wave crosses zero twice a cycle.
         const double expected = 2 * soundingHz * samples.size() / kSoundCardRate;
@@ -66,39 +72,69 @@ private slots:
     void fallsSilentAfterSpeakerOff()
     {
         SpeakerTone(1000);
-        QVERIFY(Peak(NextSamples(kSoundCardRate / 20)) > 0);
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 20, samples));
+        QVERIFY(Peak(samples) > 0);
         SpeakerOff();
-        const std::vector<std::int16_t> after = NextSamples(kSoundCardRate / 5);
-        QCOMPARE(Peak(after), 0);
+        QVERIFY(NextSamples(kSoundCardRate / 5, samples));
+        QCOMPARE(Peak(samples), 0);
     }
 
     void nextToneReplacesTheLast()
     {
         SpeakerTone(2000);
         SpeakerTone(500);
-        const std::vector<std::int16_t> samples = NextSamples(kSoundCardRate / 2);
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
         QVERIFY(std::abs(ZeroCrossings(samples) - 500.0) <= 2.0);
+    }
+
+    // The device is closed after a stretch of silence, so a waiting game
+    // keeps no audio thread busy, and the next tone opens it again.
+    void closesWhenSilentAndOpensForTheNextTone()
+    {
+        SetSoundCardIdleClose(100);
+        SpeakerTone(1000);
+        QVERIFY(SoundCardIsOpen());
+        SpeakerOff();
+        QTRY_VERIFY_WITH_TIMEOUT(!SoundCardIsOpen(), 10000);
+
+        SpeakerTone(1400);
+        QVERIFY(SoundCardIsOpen());
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(std::abs(ZeroCrossings(samples) - 1400.0) <= 2.0);
+        SpeakerOff();
+    }
+
+    void staysOpenWhileAToneSounds()
+    {
+        SetSoundCardIdleClose(50);
+        SpeakerTone(1000);
+        // Ten times the idle time and more: a closed device would stop the file.
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(SoundCardIsOpen());
+        QVERIFY(std::abs(ZeroCrossings(samples) - 1000.0) <= 2.0);
+        SpeakerOff();
     }
 
 private:
     qint64 FileSize() const { return QFileInfo(path_).size(); }
 
-    // The count samples that follow, in the file, whatever was still under
-    // way when this was called.
-    std::vector<std::int16_t> NextSamples(int count)
+    // Reads the count samples that follow in the file, past whatever was
+    // still under way when this was called; false if they never come.
+    bool NextSamples(int count, std::vector<std::int16_t>& samples) const
     {
         qint64 from = FileSize() + kLagBytes;
         from -= from % kSampleBytes;
         const qint64 bytes = count * kSampleBytes;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(FileSize() >= from + bytes, 20000); }();
-        if (QTest::currentTestFailed())
-            return {};
+        if (!QTest::qWaitFor([&] { return FileSize() >= from + bytes; }, 20000))
+            return false;
         QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-            return {};
-        std::vector<std::int16_t> samples(count);
-        file.read(reinterpret_cast<char*>(samples.data()), bytes);
-        return samples;
+        samples.resize(count);
+        return file.open(QIODevice::ReadOnly) && file.seek(from)
+            && file.read(reinterpret_cast<char*>(samples.data()), bytes) == bytes;
     }
 
     static int ZeroCrossings(const std::vector<std::int16_t>& samples)
