@@ -78,7 +78,11 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("SDL_AUDIODRIVER")) {
         SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+#ifdef _WIN32
+        SDL_setenv("SDL_DISKAUDIOFILE", "NUL", 1);
+#else
         SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+#endif
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
