@@ -46,13 +46,24 @@ qint32 Count(Dice& dice)
     }
 }
 
-QByteArray SoundFile(Dice& dice)
+struct Player {
+    QString name;
+    int level = 0;
+};
+
+Player AnyPlayer(Dice& dice)
+{
+    return {Names[dice.Below(int(Names.size()))], dice.Below(4)};
+}
+
+QByteArray SoundFile(Dice& dice, QList<Player>& players)
 {
     QByteArray file;
-    const int records = 1 + dice.Below(8);
-    for (int i = 0; i < records; ++i)
-        file += RecordBytes(HeroNameBytes(Names[dice.Below(int(Names.size()))]), dice.Below(4),
-                            Count(dice), Count(dice), Count(dice), Count(dice));
+    for (int records = 1 + dice.Below(8); records > 0; --records) {
+        players += AnyPlayer(dice);
+        file += RecordBytes(HeroNameBytes(players.last().name), players.last().level, Count(dice),
+                            Count(dice), Count(dice), Count(dice));
+    }
     return file;
 }
 
@@ -143,7 +154,8 @@ private slots:
                 if (QTest::currentTestFailed())
                     qWarning("failed in round %d", round);
             });
-            QByteArray file = SoundFile(dice);
+            QList<Player> players;
+            QByteArray file = SoundFile(dice, players);
             Mutate(file, Mutation(kind), dice);
             QVERIFY(WriteHeroFileBytes(file));
             const qint64 whole = file.size() / HeroRecordSize;
@@ -159,8 +171,10 @@ private slots:
             QCOMPARE(next, whole);
             QVERIFY(sameBytes);
 
-            const QString name = Names[dice.Below(int(Names.size()))];
-            const int level = dice.Below(4);
+            // Mostly a player of the file, whose record may or may not have survived.
+            const Player player = dice.OneIn(4) ? AnyPlayer(dice) : players[dice.Below(int(players.size()))];
+            const QString name = player.name;
+            const int level = player.level;
             const qint64 match = FirstMatch(file, HeroNameBytes(name), level);
             THeroRecord old;
             QCOMPARE(FindHeroRecord(name, level, old), match);
