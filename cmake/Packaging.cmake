@@ -1,0 +1,17 @@
+# A Debian package of the game: `cpack -G DEB` in a release build folder.
+set(CPACK_PACKAGE_NAME kelvora)
+set(CPACK_PACKAGE_VENDOR "Бурунец team")
+set(CPACK_PACKAGE_CONTACT "Бурунец team <burunets@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Бурунец: a sea-battle game against the computer")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Hide ten ships on your board and sink the computer's fleet before it sinks yours.\nFour difficulty levels, a hall of fame, a Russian interface.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY kelvora)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Cyrillic text needs a font that has it; Qt finds DejaVu through fontconfig.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
