@@ -108,7 +108,8 @@ public:
     std::array<std::int32_t, 4> PlacedCount{}; // ships placed, by length 1..4
     std::int32_t CellWidth = 0;    // pixel size of one cell, set by SetUpBoards
     std::int32_t CellHeight = 0;
-    std::array<QImage, 4> MarkerBitmaps; // built once by PrepareMarkers
+    // Built once by PrepareMarkers; again only after a change of scale.
+    std::array<QImage, 4> MarkerBitmaps;
     std::uint8_t BlinkPhase = 1;   // flipped by every redraw pass
 
     // The window as the opponent sees it.
@@ -200,7 +201,7 @@ private:
     void CreateMenu();
     void CreateTimers();
     void WireControls();
-    void LoadArtwork();
+    void LoadBoardArtwork(); // the sea and the image lists, at this scale
     void ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack);
 
     bool Leaving = false;      // "Выход" is running its message passes

@@ -73,10 +73,10 @@ void DrawGridLine(QImage& image, bool horizontal, int at)
 
 } // namespace
 
-void TFSEA::LoadArtwork()
+void TFSEA::LoadBoardArtwork()
 {
     const qreal ratio = devicePixelRatioF();
-    Image2->SetPicture(::LoadArtwork(QStringLiteral(":/art/sea.png"), ratio));
+    Image2->SetPicture(LoadArtwork(QStringLiteral(":/art/sea.png"), ratio));
     LoadList(HBot, QStringLiteral("hbot"), ratio);
     LoadList(vBot, QStringLiteral("vbot"), ratio);
     LoadList(fire, QStringLiteral("fire"), ratio);
@@ -86,6 +86,12 @@ void TFSEA::LoadArtwork()
 void TFSEA::SetUpBoards()
 {
     const qreal ratio = devicePixelRatioF();
+    // The window may have moved to a screen of another scale since the
+    // artwork was loaded: a new game then starts crisp there.
+    if (Image2->Picture().isNull() || Image2->Picture().devicePixelRatio() != ratio) {
+        LoadBoardArtwork();
+        MarkerBitmaps = {};
+    }
     RegisterCursor(SightCursor, CursorFrom(QStringLiteral(":/art/optic.png"), ratio));
     Sea2->setCursor(ScreenCursor(SightCursor));
     RegisterCursor(HiddenCursor, CursorFrom(QStringLiteral(":/art/none.png"), ratio));

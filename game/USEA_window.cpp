@@ -62,6 +62,22 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place)
     return label;
 }
 
+// A caption is as large as its text in the font at hand, which may be wider
+// than the designed face.
+void FitToText(QLabel* label)
+{
+    label->resize(label->sizeHint());
+}
+
+// The same for a caption that leads into the score box on its right: it
+// grows to the left, so it never covers the score.
+void FitToTextKeepingRight(QLabel* label)
+{
+    const int right = label->geometry().right();
+    FitToText(label);
+    label->move(right + 1 - label->width(), label->y());
+}
+
 QFrame* MakeFrame(QWidget* parent, QFrame::Shadow shadow, const QRect& place)
 {
     auto* frame = new QFrame(parent);
@@ -140,8 +156,10 @@ void TFSEA::CreateControls()
     Bevel2 = MakeFrame(w, QFrame::Raised, QRect(0, 206, 416, 18));
     Label1 = MakeLabel(w, QStringLiteral("Ваша база"), QRect(65, 208, 54, 13));
     SetTextColour(Label1, QColor(0, 0, 128));
+    FitToText(Label1);
     Label2 = MakeLabel(w, QStringLiteral("Вражеская территория"), QRect(248, 208, 118, 13));
     SetTextColour(Label2, QColor(255, 0, 0));
+    FitToText(Label2);
 
     SpeedButton1 = MakeSizeButton(w, QStringLiteral("X1"), 4);
     SpeedButton2 = MakeSizeButton(w, QStringLiteral("X2"), 30);
@@ -152,11 +170,14 @@ void TFSEA::CreateControls()
     Label5 = MakeScore(w, QRect(116, 251, 30, 24));
     Label6 = MakeLabel(w, QStringLiteral("Вы"), QRect(331, 252, 25, 20));
     Label6->setFont(BoldFont(font(), 16));
+    FitToTextKeepingRight(Label6);
     Label7 = MakeLabel(w, QStringLiteral("Оппонент"), QRect(27, 253, 84, 20));
     Label7->setFont(BoldFont(font(), 16));
+    FitToTextKeepingRight(Label7);
     Label3 = MakeLabel(w, QStringLiteral("Прицеливаюсь..."), QRect(162, 254, 142, 20));
     Label3->setFont(BoldFont(font(), 16));
     SetTextColour(Label3, QColor(255, 0, 0));
+    FitToText(Label3);
     Label3->hide();
 
     Panel1 = MakeFrame(w, QFrame::Raised, QRect(0, 0, 416, 206));
@@ -272,7 +293,6 @@ void TFSEA::WireControls()
 
 void TFSEA::FormCreate()
 {
-    LoadArtwork();
     SetUpBoards();
 }
 

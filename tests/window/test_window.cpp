@@ -70,6 +70,7 @@ private slots:
     void startState();
     void startLayout_data();
     void startLayout();
+    void captionsShowWhole();
     void levelItems_data();
     void levelItems();
     void leaveRunsItsPassesThenCloses();
@@ -152,10 +153,12 @@ void TestWindow::startLayout_data()
     QTest::newRow("Bevel1 beside Panel2") << "Bevel1" << QRect(203, 1, 7, 204);
     QTest::newRow("Panel3 beside Bevel1") << "Panel3" << QRect(210, 1, 202, 204);
     QTest::newRow("Sea2") << "Sea2" << QRect(1, 1, 200, 200);
-    QTest::newRow("Label1") << "Label1" << QRect(65, 208, 54, 13);
+    QTest::newRow("Label1, its left edge") << "Label1" << QRect(65, 208, 0, 0);
+    QTest::newRow("Label2, its left edge") << "Label2" << QRect(248, 208, 0, 0);
     QTest::newRow("SpeedButton3") << "SpeedButton3" << QRect(57, 226, 25, 25);
     QTest::newRow("Label4") << "Label4" << QRect(365, 251, 30, 24);
-    QTest::newRow("Label3") << "Label3" << QRect(162, 254, 142, 20);
+    QTest::newRow("Label3, its left edge") << "Label3" << QRect(162, 254, 0, 0);
+    QTest::newRow("Label5") << "Label5" << QRect(116, 251, 30, 24);
     QTest::newRow("Button1") << "Button1" << QRect(246, 225, 89, 24);
     QTest::newRow("Button4") << "Button4" << QRect(336, 225, 75, 25);
 }
@@ -169,10 +172,39 @@ void TestWindow::startLayout()
         {"Panel1", w.Panel1},         {"Bevel2", w.Bevel2},
         {"Panel2", w.Panel2},         {"Sea", w.Sea},         {"Bevel1", w.Bevel1},
         {"Panel3", w.Panel3},         {"Sea2", w.Sea2},       {"Label1", w.Label1},
+        {"Label2", w.Label2},         {"Label5", w.Label5},
         {"SpeedButton3", w.SpeedButton3}, {"Label4", w.Label4}, {"Label3", w.Label3},
         {"Button1", w.Button1},       {"Button4", w.Button4},
     };
-    QCOMPARE(controls.at(control)->geometry(), place);
+    const QRect actual = controls.at(control)->geometry();
+    // A caption sized to its text: only its corner is designed.
+    if (place.size().isEmpty())
+        QCOMPARE(actual.topLeft(), place.topLeft());
+    else
+        QCOMPARE(actual, place);
+}
+
+// Captions show whole in whatever face stands in for the designed one, and
+// the score captions keep clear of their scores.
+void TestWindow::captionsShowWhole()
+{
+    TFSEA w;
+    for (QLabel* caption : {w.Label1, w.Label2, w.Label3, w.Label6, w.Label7}) {
+        const QFontMetrics metrics(caption->font());
+        QVERIFY2(caption->width() >= metrics.horizontalAdvance(caption->text()), qPrintable(caption->text()));
+        QVERIFY2(caption->height() >= metrics.height(), qPrintable(caption->text()));
+    }
+    QVERIFY(w.Label7->geometry().right() < w.Label5->x());
+    QVERIFY(w.Label6->geometry().right() < w.Label4->x());
+    QVERIFY(w.Label3->geometry().right() < w.Label6->x());
+    QVERIFY(w.Label1->geometry().right() < w.Label2->x());
+    QCOMPARE(w.Label4->font().pixelSize(), 19);
+    QVERIFY(w.Label4->font().bold());
+    QCOMPARE(w.Label4->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(w.Label4->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(w.Label3->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
 void TestWindow::levelItems_data()
