@@ -1,6 +1,48 @@
 #pragma once
 // The splash window, also the about window.
 
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
 // Shows the splash for 2.5 s unless one is open already; does not block.
 void ShowSplash();
 void CloseSplash();
+
+class TFLOGO;
+// The splash window that is open, or null when none is.
+extern TFLOGO* SplashForm;
+
+// A borderless, always-on-top window with colour grades, the logo, the
+// title, the version and two credit lines. It never takes the focus and
+// closes itself by its timer.
+class TFLOGO : public QWidget {
+    Q_OBJECT
+
+public:
+    TFLOGO();
+
+    QLabel* Image2;  // the colour grades behind everything
+    QWidget* Bevel1; // raised frame around the window
+    QLabel* Image1;  // the logo, stretched to its box
+    QLabel* Label1;  // title "Бурунец"
+    QLabel* Label2;  // first credit line
+    QLabel* Label3;  // "Версия 1.0"
+    QLabel* Label4;  // second credit line
+    QTimer* Timer1;  // closes the window 2.5 s after its creation
+
+    // Paints the colour grades into Image2's picture.
+    void FormShow();
+
+public slots:
+    void Timer1Timer();
+
+signals:
+    // Emitted after every paint of the window itself.
+    void painted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -4,7 +4,7 @@
 #include "USEA.h"
 
 #include "Usnd.h"
-#include "artwork.h"
+#include "artpixmap.h"
 #include "cursors.h"
 
 #include <QCoreApplication>
@@ -24,13 +24,12 @@ template <std::size_t N>
 void LoadList(std::array<QImage, N>& list, const QString& name, qreal ratio)
 {
     for (std::size_t i = 0; i < N; ++i)
-        list[i] = LoadArtwork(QStringLiteral(":/art/%1%2.png").arg(name).arg(i), ratio);
+        list[i] = LoadArtImage(name + QString::number(i), ratio);
 }
 
-QCursor CursorFrom(const QString& path, qreal ratio)
+QCursor CursorFrom(const QString& name, qreal ratio)
 {
-    QPixmap pixmap = QPixmap::fromImage(LoadArtwork(path, ratio));
-    return QCursor(pixmap, 10, 10); // hot spot in logical pixels
+    return QCursor(LoadArtPixmap(name, ratio), 10, 10); // hot spot in logical pixels
 }
 
 // The device-pixel rectangle of a logical rectangle of image.
@@ -76,7 +75,7 @@ void DrawGridLine(QImage& image, bool horizontal, int at)
 void TFSEA::LoadBoardArtwork()
 {
     const qreal ratio = devicePixelRatioF();
-    Image2->SetPicture(LoadArtwork(QStringLiteral(":/art/sea.png"), ratio));
+    Image2->SetPicture(LoadArtImage(QStringLiteral("sea"), ratio));
     LoadList(HBot, QStringLiteral("hbot"), ratio);
     LoadList(vBot, QStringLiteral("vbot"), ratio);
     LoadList(fire, QStringLiteral("fire"), ratio);
@@ -92,9 +91,9 @@ void TFSEA::SetUpBoards()
         LoadBoardArtwork();
         MarkerBitmaps = {};
     }
-    RegisterCursor(SightCursor, CursorFrom(QStringLiteral(":/art/optic.png"), ratio));
+    RegisterCursor(SightCursor, CursorFrom(QStringLiteral("optic"), ratio));
     Sea2->setCursor(ScreenCursor(SightCursor));
-    RegisterCursor(HiddenCursor, CursorFrom(QStringLiteral(":/art/none.png"), ratio));
+    RegisterCursor(HiddenCursor, CursorFrom(QStringLiteral("none"), ratio));
 
     Sea->SetPicture(Image2->Picture());
     Sea->FitToPicture();

@@ -4,6 +4,7 @@
 #include "USEA.h"
 
 #include "HeroBook.h"
+#include "ULOGO.h"
 #include "Usnd.h"
 #include "explosionsound.h"
 
@@ -388,6 +389,7 @@ void TFSEA::N15Click()
 
 void TFSEA::N6Click()
 {
+    ShowSplash();
 }
 
 // A close from the window manager leaves through "Выход", so a running game

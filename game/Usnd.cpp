@@ -47,6 +47,9 @@ void SpeakerOff()
         SoundCardOff();
 }
 
+// Spins rather than sleeps: a sleep could last far longer than the 2 ms steps
+// of the whistle. The signed difference keeps a wait whole across the
+// counter's wrap.
 void BusyWait(int ms)
 {
     const std::uint32_t start = TickCount();

@@ -2,10 +2,12 @@
 
 #include "cp1251.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +17,19 @@ namespace {
 // Far longer than an update takes, short enough that a stuck second copy of
 // the game does not freeze this one for long.
 constexpr int LockWaitMs = 5000;
+
+// Qt's own wait doubles its pauses up to seconds, which would let a second
+// copy of the game miss the lock again and again; a short steady poll does not.
+bool AcquireLock(QLockFile& lock)
+{
+    QDeadlineTimer deadline(LockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 // Only a regular file is opened: a directory or a pipe of that name holds no records.
 bool OpenForReading(QFile& file)
@@ -151,9 +166,9 @@ void RecordGameResult(int won, int level, int shots, int enemyHits, const QStrin
     // A lock whose holder died is taken over at once; one whose holder still
     // lives after this long counts as stale as well.
     lock.setStaleLockTime(LockWaitMs);
-    // When the lock cannot be had in time the game is written without it,
-    // rather than lost: the replace stays atomic, and only a stuck writer that
-    // later wakes up could undo this one update.
-    lock.tryLock(LockWaitMs);
+    // When the lock cannot be had in time, or not at all, the game is written
+    // without it rather than lost: the replace stays atomic, and only a stuck
+    // writer that later wakes up could undo this one update.
+    AcquireLock(lock);
     AddGameToFile(game);
 }

@@ -9,7 +9,12 @@
 inline constexpr int kSoundCardRate = 48000;
 
 // Sounds the square wave that the interval timer makes from divisor, until
-// SoundCardOff or the next tone. The device opens on first use; without one
-// the calls do nothing.
+// SoundCardOff or the next tone. The device opens with the first tone;
+// without one the calls do nothing.
 void SoundCardTone(std::uint16_t divisor);
 void SoundCardOff();
+
+// An open device keeps a thread awake to feed it, so after this long of
+// silence it is closed, and the next tone opens it again. For tests.
+void SetSoundCardIdleClose(int ms);
+bool SoundCardIsOpen();

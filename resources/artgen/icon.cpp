@@ -1,13 +1,11 @@
-// The application icon: an olive warship on turquoise water under the gun
-// sight, drawn afresh for every size so small icons stay clean.
+// The application icon: an olive warship on turquoise water in the ring of
+// the gun sight, drawn afresh for every size so small icons stay clean.
 
 #include "artwork.h"
 #include "canvas.h"
 
 #include <QPainterPath>
 
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -59,20 +57,22 @@ void DrawShip(QPainter& painter)
     painter.drawEllipse(QRectF(14, 29.5, 6, 5));
 }
 
-void DrawSight(QPainter& painter)
+// A red ring with four ticks over the ship's middle; the ticks are left out
+// at the smallest sizes, where they would only blur.
+void DrawSight(QPainter& painter, bool ticks)
 {
-    painter.setPen(Qt::NoPen);
-    constexpr int dots = 24;
-    for (int k = 0; k < dots; ++k) {
-        const double angle = 2.0 * std::numbers::pi * k / dots;
-        painter.setBrush(k % 2 ? QColor(Qt::black) : QColor(254, 220, 0));
-        painter.drawEllipse(QPointF(40 + 14 * std::cos(angle), 32 + 14 * std::sin(angle)), 1.7, 1.7);
-    }
-    painter.setPen(QPen(QColor(200, 20, 0), 2.2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(40, 14), QPointF(40, 25));
-    painter.drawLine(QPointF(40, 39), QPointF(40, 50));
-    painter.drawLine(QPointF(22, 32), QPointF(33, 32));
-    painter.drawLine(QPointF(47, 32), QPointF(58, 32));
+    const QPointF centre(40, 32);
+    const QColor red(214, 28, 16);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 120), 4.6));
+    painter.drawEllipse(centre, 13.0, 13.0);
+    painter.setPen(QPen(red, 2.6));
+    painter.drawEllipse(centre, 13.0, 13.0);
+    if (!ticks)
+        return;
+    painter.setPen(QPen(red, 2.6, Qt::SolidLine, Qt::RoundCap));
+    for (const QPointF direction : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+        painter.drawLine(centre + direction * 8.0, centre + direction * 18.0);
 }
 
 }  // namespace
@@ -86,6 +86,6 @@ QImage DrawIcon(int pixels)
     painter.scale(pixels / 64.0, pixels / 64.0);
     DrawWater(painter);
     DrawShip(painter);
-    DrawSight(painter);
+    DrawSight(painter, pixels >= 32);
     return image;
 }

@@ -111,24 +111,34 @@ void DrawRockAndWaves(QPainter& painter)
     painter.setBrush(stone);
     painter.drawPath(rock);
 
-    // Three rows of waves, each crest capped with foam.
+    // Three rows of waves, narrowing toward the front so the sea has no
+    // hard edges; each crest is capped with foam.
     const QColor water[] = {QColor(30, 120, 170), QColor(20, 96, 150), QColor(14, 70, 120)};
+    QPainterPath swell;
+    swell.addRoundedRect(QRectF(1, 104, kWidth - 2, kHeight - 105), 14, 14);
+    painter.save();
+    painter.setClipPath(swell, Qt::IntersectClip);
     for (int row = 0; row < 3; ++row) {
         const double y = 112 + row * 9;
         const double phase = row % 2 ? 6.0 : 0.0;
-        QPainterPath wave;
-        wave.moveTo(0, kHeight);
-        wave.lineTo(0, y + 3);
-        for (double x = -phase; x < kWidth; x += 12.0) {
-            wave.quadTo(x + 3, y - 3, x + 6, y);
-            wave.quadTo(x + 9, y + 3, x + 12, y + 1);
+        QPainterPath crest;
+        crest.moveTo(-phase - 12, y + 1);
+        for (double x = -phase - 12; x < kWidth + 12; x += 12.0) {
+            crest.quadTo(x + 3, y - 3, x + 6, y);
+            crest.quadTo(x + 9, y + 3, x + 12, y + 1);
         }
-        wave.lineTo(kWidth, kHeight);
-        wave.closeSubpath();
-        painter.setPen(QPen(QColor(210, 236, 244), 1.2));
+        QPainterPath body = crest;
+        body.lineTo(kWidth + 12, kHeight);
+        body.lineTo(-phase - 12, kHeight);
+        body.closeSubpath();
+        painter.setPen(Qt::NoPen);
         painter.setBrush(water[row]);
-        painter.drawPath(wave);
+        painter.drawPath(body);
+        painter.setPen(QPen(QColor(210, 236, 244), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(crest);
     }
+    painter.restore();
 }
 
 }  // namespace

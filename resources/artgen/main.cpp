@@ -1,12 +1,15 @@
 // kelvora_artgen: draws the game's pictures and writes them as PNG files.
 //
 //   kelvora_artgen ART_DIR [ICON_DIR]
+//   kelvora_artgen --preview DIR
 //
 // ART_DIR receives every picture at 1x and its @2x twin; ICON_DIR (ART_DIR
-// when left out) receives the desktop icons kelvora-<N>.png.
+// when left out) receives the desktop icons kelvora-<N>.png. --preview writes
+// a sample board and contact sheets for judging the pictures by eye.
 
 #include "artwork.h"
 #include "canvas.h"
+#include "preview.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,8 +88,14 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args.size() > 3) {
-        Err() << "usage: kelvora_artgen ART_DIR [ICON_DIR]" << Qt::endl;
+        Err() << "usage: kelvora_artgen ART_DIR [ICON_DIR]\n"
+                 "       kelvora_artgen --preview DIR" << Qt::endl;
         return 2;
+    }
+    if (args[1] == QStringLiteral("--preview")) {
+        if (args.size() != 3 || !QDir().mkpath(args[2]))
+            return 2;
+        return WritePreview(QDir(args[2])) ? 0 : 1;
     }
     const QString artPath = args[1];
     const QString iconPath = args.size() > 2 ? args[2] : artPath;

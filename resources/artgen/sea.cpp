@@ -40,8 +40,8 @@ void NearestFeatures(double x, double y, double cell, std::uint32_t seed, double
 double Caustic(double x, double y, double cell, double width, std::uint32_t seed)
 {
     // A slow warp bends the cell walls, so the net looks liquid, not cut glass.
-    const double wx = x + 6.0 * (ValueNoise(x, y, 37.0, seed + 7) - 0.5);
-    const double wy = y + 6.0 * (ValueNoise(x, y, 37.0, seed + 9) - 0.5);
+    const double wx = x + 11.0 * (ValueNoise(x, y, 31.0, seed + 7) - 0.5) + 4.0 * (ValueNoise(x, y, 11.0, seed + 8) - 0.5);
+    const double wy = y + 11.0 * (ValueNoise(x, y, 31.0, seed + 9) - 0.5) + 4.0 * (ValueNoise(x, y, 11.0, seed + 10) - 0.5);
     double f1 = 0;
     double f2 = 0;
     NearestFeatures(wx, wy, cell, seed, f1, f2);

@@ -1,10 +1,14 @@
 // The main window: its start state, the level items, the options and the
 // ways out. Runs offscreen at scale 1.
 
+#include "ULOGO.h"
 #include "USEA.h"
 #include "fakespeaker.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +84,9 @@ private slots:
     void soundTwice();
     void optionItemsFlipOnce_data();
     void optionItemsFlipOnce();
+    void hallOfFameOnTheCurrentLevel_data();
+    void hallOfFameOnTheCurrentLevel();
+    void aboutShowsTheSplash();
 };
 
 void TestWindow::startState()
@@ -382,6 +389,63 @@ void TestWindow::optionItemsFlipOnce()
     item->trigger();
     QVERIFY(item->isChecked());
     QCOMPARE(FakeSpeaker().Offs, 0);
+}
+
+// "Книга героев" opens the hall of fame on the level chosen and returns
+// once it is closed.
+void TestWindow::hallOfFameOnTheCurrentLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("Матрос at start") << "" << 1;
+    QTest::newRow("Юнга") << "Юнга" << 0;
+    QTest::newRow("Нептун") << "Нептун" << 3;
+}
+
+void TestWindow::hallOfFameOnTheCurrentLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(int, shown);
+    QTemporaryDir folder; // the results file is looked for in the current folder
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    TFSEA w;
+    if (!level.isEmpty())
+        LevelItem(w, level)->trigger();
+    QString title;
+    int comboIndex = -1;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        title = modal->windowTitle();
+        if (auto* combo = modal->findChild<QComboBox*>())
+            comboIndex = combo->currentIndex();
+        modal->close();
+    });
+    closer.start(10);
+
+    w.N15->trigger();
+
+    closer.stop();
+    QDir::setCurrent(home);
+    QCOMPARE(title, QStringLiteral("Книга ГЕРОЕВ"));
+    QCOMPARE(comboIndex, shown);
+}
+
+void TestWindow::aboutShowsTheSplash()
+{
+    TFSEA w;
+    w.N6->trigger();
+    auto splashShown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QLatin1String("FLOGO"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(splashShown());
+    CloseSplash();
 }
 
 QTEST_MAIN(TestWindow)

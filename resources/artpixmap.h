@@ -1,0 +1,13 @@
+#pragma once
+// The game's pictures by name ("sea", "hbot0", ...), for the screen they go
+// on. Plain QPixmap(":/art/sea.png") always loads the 1x file; these pick
+// NAME@2x.png on a screen with a pixel ratio above 1 and mark it as such, so
+// it draws at its logical size, crisp.
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+// ratio: the device pixel ratio of the target screen; 0 takes the application's.
+QImage LoadArtImage(const QString& name, qreal ratio = 0);
+QPixmap LoadArtPixmap(const QString& name, qreal ratio = 0);

@@ -1,0 +1,98 @@
+#pragma once
+// The main window as the computer opponent sees it: the timer redraw of the
+// player's board runs every few message passes and clears the Decks of sunk
+// cells once their graves are drawn. It records what the opponent drew and
+// every use of the aiming label outside a target choice.
+
+#include "opponenthost.h"
+#include "board.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TFakeOpponentHost : public TOpponentHost {
+public:
+    TFakeOpponentHost(TBoard& playerBoard, TLevel level, int spacingSlack)
+        : PlayerBoard(playerBoard)
+        , Level(level)
+        , Slack(spacingSlack)
+    {
+    }
+
+    // The redraw pass of the window: graves are drawn, so sunk cells read as water.
+    void RunTimerRedraw()
+    {
+        for (auto& column : PlayerBoard.Cells)
+            for (TCell& cell : column)
+                if (cell.State == 2)
+                    cell.Decks = 0;
+        ++TimerRedraws;
+    }
+
+    TLevel CheckedLevel() const override { return Level; }
+    int SpacingSlack() const override { return Slack; }
+
+    void ProcessPendingMessages() override
+    {
+        ++Passes;
+        if (!LabelVisible)
+            Faults << QStringLiteral("message pass %1 with the aiming label hidden").arg(Passes);
+        if (RedrawEvery > 0 && Passes % RedrawEvery == 0)
+            RunTimerRedraw();
+        if (OnPass)
+            OnPass(Passes);
+    }
+
+    void SetAimingLabelVisible(bool visible) override
+    {
+        if (visible == LabelVisible)
+            Faults << QStringLiteral("aiming label set %1 twice").arg(visible ? "visible" : "hidden");
+        LabelVisible = visible;
+        if (visible)
+            ++TargetChoices;
+    }
+
+    void PlayExplosion(int col, int row) override
+    {
+        NoteDrawing("explosion");
+        Explosions << QPoint(col, row);
+    }
+
+    void DrawShotMarker(int col, int row) override
+    {
+        NoteDrawing("shot marker");
+        ShotMarkers << QPoint(col, row);
+    }
+
+    void RedrawPlayerBoard() override
+    {
+        NoteDrawing("redraw");
+        BoardsAtRedraw << PlayerBoard;
+        RunTimerRedraw();
+    }
+
+    TBoard& PlayerBoard;
+    TLevel Level;
+    int Slack;
+    int RedrawEvery = 10; // message passes between two timer redraws; 0: none
+    std::function<void(int pass)> OnPass; // runs after each message pass
+
+    int Passes = 0;
+    int TimerRedraws = 0;
+    int TargetChoices = 0; // times the aiming label was shown
+    bool LabelVisible = false;
+    QList<QPoint> Explosions;
+    QList<QPoint> ShotMarkers;
+    QList<TBoard> BoardsAtRedraw; // the player's board at each RedrawPlayerBoard
+    QStringList Faults;
+
+private:
+    void NoteDrawing(const char* what)
+    {
+        if (LabelVisible)
+            Faults << QStringLiteral("%1 while the aiming label is shown").arg(QLatin1String(what));
+    }
+};

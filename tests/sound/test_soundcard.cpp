@@ -1,0 +1,167 @@
+// Plays the speaker into SDL's disk audio driver, which writes in real time
+// what a sound card would have played, and reads the samples back.
+#include "Usnd.h"
+#include "soundcard.h"
+#include "sysver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kSampleBytes = sizeof(std::int16_t);
+// What the file may lag behind the tone state: the file's write buffer and a
+// couple of device buffers.
+constexpr qint64 kLagBytes = kSoundCardRate / 6 * kSampleBytes;
+
+} // namespace
+
+class TestSoundCard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (IsNtPlatform())
+            QSKIP("the NT family beeps through the system, not the sound card");
+        QVERIFY(dir_.isValid());
+        path_ = dir_.filePath(QStringLiteral("speaker.raw"));
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path_));
+    }
+    void cleanupTestCase() { SpeakerOff(); }
+    void init()
+    {
+        // Long enough that no case here sees the device close unless it asks.
+        SetSoundCardIdleClose(60000);
+    }
+
+    // The tone is the interval timer's, from the rounded divisor: 4000 Hz
+    // sounds at 1190000 / 298 Hz.
+    void playsTheTimersTone_data()
+    {
+        QTest::addColumn<int>("hz");
+        QTest::addColumn<double>("soundingHz");
+        QTest::newRow("whistle top") << 4000 << 3993.289;
+        QTest::newRow("2720 Hz") << 2720 << 2716.895;
+        QTest::newRow("whistle bottom") << 1400 << 1400.0;
+        QTest::newRow("rumble") << 100 << 100.0;
+    }
+    void playsTheTimersTone()
+    {
+        QFETCH(int, hz);
+        QFETCH(double, soundingHz);
+        SpeakerTone(hz);
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+
+        // A square wave crosses zero twice a cycle.
+        const double expected = 2 * soundingHz * samples.size() / kSoundCardRate;
+        const int crossings = ZeroCrossings(samples);
+        QVERIFY2(std::abs(crossings - expected) <= 2.0,
+            qPrintable(QStringLiteral("%1 crossings, %2 expected").arg(crossings).arg(expected)));
+        const int peak = Peak(samples);
+        QVERIFY2(peak > 1000 && peak < 16384, qPrintable(QString::number(peak)));
+    }
+
+    void fallsSilentAfterSpeakerOff()
+    {
+        SpeakerTone(1000);
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 20, samples));
+        QVERIFY(Peak(samples) > 0);
+        SpeakerOff();
+        QVERIFY(NextSamples(kSoundCardRate / 5, samples));
+        QCOMPARE(Peak(samples), 0);
+    }
+
+    void nextToneReplacesTheLast()
+    {
+        SpeakerTone(2000);
+        SpeakerTone(500);
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(std::abs(ZeroCrossings(samples) - 500.0) <= 2.0);
+    }
+
+    // The device is closed after a stretch of silence, so a waiting game
+    // keeps no audio thread busy, and the next tone opens it again.
+    void closesWhenSilentAndOpensForTheNextTone()
+    {
+        SetSoundCardIdleClose(100);
+        SpeakerTone(1000);
+        QVERIFY(SoundCardIsOpen());
+        SpeakerOff();
+        QTRY_VERIFY_WITH_TIMEOUT(!SoundCardIsOpen(), 10000);
+
+        SpeakerTone(1400);
+        QVERIFY(SoundCardIsOpen());
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(std::abs(ZeroCrossings(samples) - 1400.0) <= 2.0);
+        SpeakerOff();
+    }
+
+    void staysOpenWhileAToneSounds()
+    {
+        SetSoundCardIdleClose(50);
+        SpeakerTone(1000);
+        // Ten times the idle time and more: a closed device would stop the file.
+        std::vector<std::int16_t> samples;
+        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(SoundCardIsOpen());
+        QVERIFY(std::abs(ZeroCrossings(samples) - 1000.0) <= 2.0);
+        SpeakerOff();
+    }
+
+private:
+    qint64 FileSize() const { return QFileInfo(path_).size(); }
+
+    // Reads the count samples that follow in the file, past whatever was
+    // still under way when this was called; false if they never come.
+    bool NextSamples(int count, std::vector<std::int16_t>& samples) const
+    {
+        qint64 from = FileSize() + kLagBytes;
+        from -= from % kSampleBytes;
+        const qint64 bytes = count * kSampleBytes;
+        if (!QTest::qWaitFor([&] { return FileSize() >= from + bytes; }, 20000))
+            return false;
+        QFile file(path_);
+        samples.resize(count);
+        return file.open(QIODevice::ReadOnly) && file.seek(from)
+            && file.read(reinterpret_cast<char*>(samples.data()), bytes) == bytes;
+    }
+
+    static int ZeroCrossings(const std::vector<std::int16_t>& samples)
+    {
+        int crossings = 0;
+        int sign = 0;
+        for (std::int16_t s : samples) {
+            const int now = (s > 0) - (s < 0);
+            if (now != 0 && sign != 0 && now != sign)
+                ++crossings;
+            if (now != 0)
+                sign = now;
+        }
+        return crossings;
+    }
+
+    static int Peak(const std::vector<std::int16_t>& samples)
+    {
+        int peak = 0;
+        for (std::int16_t s : samples)
+            peak = std::max(peak, std::abs(int(s)));
+        return peak;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+QTEST_GUILESS_MAIN(TestSoundCard)
+#include "test_soundcard.moc"

@@ -1,0 +1,109 @@
+#include "Usnd.h"
+#include "tickcounter.h"
+#include "timerdivisor.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstdint>
+
+namespace {
+
+// A tick counter that advances by a fixed step at every reading and counts
+// the readings, so a wait can be followed tick by tick.
+struct TFakeCounter {
+    static inline std::uint32_t now = 0;
+    static inline std::uint32_t step = 1;
+    static inline int reads = 0;
+
+    static std::uint32_t Read()
+    {
+        if (++reads > 1000000)
+            qFatal("BusyWait does not return");
+        const std::uint32_t value = now;
+        now += step;
+        return value;
+    }
+};
+
+} // namespace
+
+class TestSpeaker : public QObject {
+    Q_OBJECT
+private slots:
+    void divisor_data()
+    {
+        QTest::addColumn<int>("hz");
+        QTest::addColumn<int>("divisor");
+        QTest::newRow("whistle top, 297.5 up to even") << 4000 << 298;
+        QTest::newRow("2720 Hz, 437.5 up to even") << 2720 << 438;
+        QTest::newRow("whistle bottom") << 1400 << 850;
+        QTest::newRow("5600 Hz, 212.5 down to even") << 5600 << 212;
+        QTest::newRow("1120 Hz, 1062.5 down to even") << 1120 << 1062;
+        QTest::newRow("rumble top, 7986.6 to nearest") << 149 << 7987;
+        QTest::newRow("rumble bottom") << 50 << 23800;
+        QTest::newRow("lowest tone in 16 bits") << 19 << 62632;
+        QTest::newRow("below 16 bits gets the largest count") << 18 << 65535;
+        QTest::newRow("above the clock gets the smallest count") << 5000000 << 1;
+    }
+    void divisor()
+    {
+        QFETCH(int, hz);
+        QFETCH(int, divisor);
+        QCOMPARE(int(TimerDivisor(hz)), divisor);
+    }
+
+    void busyWaitReadsTheCounterUntilDue_data()
+    {
+        QTest::addColumn<std::uint32_t>("start");
+        QTest::addColumn<std::uint32_t>("step");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("zero: two readings") << 1000u << 1u << 0 << 2;
+        QTest::newRow("negative: two readings") << 1000u << 1u << -7 << 2;
+        QTest::newRow("one tick") << 1000u << 1u << 1 << 2;
+        QTest::newRow("ten ticks") << 1000u << 1u << 10 << 11;
+        QTest::newRow("across the wrap") << 0xFFFFFFFBu << 1u << 10 << 11;
+        QTest::newRow("due exactly at the wrap") << 0xFFFFFFF6u << 1u << 10 << 11;
+        QTest::newRow("from the largest count") << 0xFFFFFFFFu << 1u << 2 << 3;
+        QTest::newRow("coarse counter across the wrap") << 0xFFFFFFF0u << 16u << 20 << 3;
+        QTest::newRow("start in the upper half") << 0x7FFFFFFEu << 1u << 5 << 6;
+    }
+    void busyWaitReadsTheCounterUntilDue()
+    {
+        QFETCH(std::uint32_t, start);
+        QFETCH(std::uint32_t, step);
+        QFETCH(int, ms);
+        QFETCH(int, reads);
+        TFakeCounter::now = start;
+        TFakeCounter::step = step;
+        TFakeCounter::reads = 0;
+        SetTickSource(&TFakeCounter::Read);
+        BusyWait(ms);
+        SetTickSource(nullptr);
+        QCOMPARE(TFakeCounter::reads, reads);
+    }
+
+    void busyWaitLastsOnTheClock_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("whistle step") << 2;
+        QTest::newRow("rumble step") << 5;
+        QTest::newRow("animation frame") << 40;
+    }
+    void busyWaitLastsOnTheClock()
+    {
+        QFETCH(int, ms);
+        QElapsedTimer clock;
+        clock.start();
+        const std::uint32_t before = TickCount();
+        BusyWait(ms);
+        QVERIFY(static_cast<std::int32_t>(TickCount() - before) >= ms);
+        // The counter counts real milliseconds; its reading may start up to
+        // one tick late.
+        QVERIFY(clock.elapsed() >= ms - 1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSpeaker)
+#include "test_speaker.moc"
