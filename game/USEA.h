@@ -207,4 +207,15 @@ private:
     bool Leaving = false;      // "Выход" is running its message passes
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
     bool CloseAllowed = false; // the close that "Выход" itself performs
+
+    // Steps of the game flow and the placement.
+    void AskPlayerName();             // the name dialog, then the name's rules
+    void ShowSizeButtons();
+    bool AllSizeButtonsHidden() const;
+    void WaitForFleetPlaced();        // the placement wait
+    void EndGame();                   // message, record, options
+    void SelectShipSize(int length);  // a size button's click
+    void HideGhostShip();
+    void CountPlacedShip(int length); // hides the length's button at its quota
+    QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
 };
