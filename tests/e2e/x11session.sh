@@ -1,0 +1,165 @@
+# Helpers for driving the game on an X server of our own: Xvfb with openbox,
+# real input through xdotool, screenshots through ImageMagick. Sourced by the
+# scenario scripts; every wait is bounded and everything started here is
+# ended by x11_cleanup.
+
+X11_PIDS=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+note() {
+  echo "-- $*"
+}
+
+# Retries the command that follows every tenth of a second, for at most $1
+# seconds. True as soon as it succeeds.
+await() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+x11_cleanup() {
+  local pid
+  for ((i = ${#X11_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${X11_PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${X11_PIDS[@]}"; do
+    # A process that ignores the polite signal gets the plain one.
+    await 5 bash -c "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  X11_PIDS=()
+}
+
+x11_track() {
+  X11_PIDS+=("$1")
+}
+
+# Starts Xvfb on a display it finds free itself, then openbox on it, and
+# exports DISPLAY. Logs go to folder $1.
+x11_start() {
+  local logs=$1
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$logs/xvfb.log" 2>&1 &
+  x11_track $!
+  local number=
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  [[ -n $number ]] || fail "Xvfb did not start (see $logs/xvfb.log)"
+  export DISPLAY=:$number
+  await 30 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+
+  openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+  x11_track $!
+  await 30 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+    fail "openbox did not take the display"
+  # A Russian keyboard, so that xdotool types Cyrillic with the keyboard's
+  # own keys instead of remapping a spare key for every letter, which the
+  # program may read before the new mapping reaches it.
+  setxkbmap ru || fail "no Russian keyboard layout"
+  note "display $DISPLAY with openbox"
+}
+
+# The id of a visible window whose title is exactly $1, waiting up to $2
+# seconds for one (0: only a look).
+window_titled() {
+  local title=$1 seconds=${2:-30}
+  local pattern id
+  pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$?+(){}|]/\\&/g')\$"
+  for ((i = 0; i <= seconds * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    if [[ -n $id ]]; then
+      echo "$id"
+      return 0
+    fi
+    ((seconds > 0)) || break
+    sleep 0.1
+  done
+  return 1
+}
+
+# How many windows of class $1 are shown (popup menus are windows too).
+windows_of_class() {
+  { xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null || true; } | wc -l
+}
+
+is_window_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Waits up to $2 seconds for window $1 to be gone or unmapped.
+await_window_gone() {
+  await "${2:-30}" bash -c "! xwininfo -id $1 2>/dev/null | grep -q 'Map State: IsViewable'"
+}
+
+# The window's title.
+window_title() {
+  xdotool getwindowname "$1" 2>/dev/null
+}
+
+# Sets WX, WY, WW, WH to the window's place on the screen and its size.
+# xwininfo, since xdotool adds the frame's offset twice under openbox.
+window_geometry() {
+  local info
+  info=$(xwininfo -id "$1") || fail "no window $1"
+  WX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+  WY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  WW=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+  WH=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
+
+# Waits up to $2 seconds for window $1 to have the keyboard focus, and asks
+# the window manager for it once on the way.
+await_focus() {
+  local id=$1 seconds=${2:-10}
+  await 2 bash -c "[[ \$(xdotool getwindowfocus 2>/dev/null) == $id ]]" && return 0
+  xdotool windowactivate "$id" 2>/dev/null || true
+  await "$seconds" bash -c "[[ \$(xdotool getwindowfocus 2>/dev/null) == $id ]]"
+}
+
+# Real input: a click of button $3 (1 left, 3 right) at screen point $1,$2.
+# The pointer comes in from one pixel away, so the target sees a move.
+click_at() {
+  xdotool mousemove $(($1 - 1)) $(($2 - 1)) mousemove "$1" "$2" click "${3:-1}"
+}
+
+double_click_at() {
+  xdotool mousemove $(($1 - 1)) $(($2 - 1)) mousemove "$1" "$2" click --repeat 2 --delay 80 1
+}
+
+# The whole screen into file $1.
+screenshot() {
+  import -window root "$1"
+}
+
+# Part of picture $1 (WxH+X+Y in $2) into file $3.
+crop() {
+  convert "$1" -crop "$2" +repage "$3"
+}
+
+# The colour of one pixel of picture $1, as #RRGGBB.
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | awk 'NR == 2 { print $3 }'
+}
+
+# How many pixels of the block WxH+X+Y ($2) of picture $1 have colour $3.
+count_colour() {
+  convert "$1" -crop "$2" -depth 8 txt:- | awk -v c="$3" 'NR > 1 && $3 == c { n++ } END { print n + 0 }'
+}
+
+# How many pixels differ between two pictures of the same size.
+pixels_differing() {
+  { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ print int($1) }'
+}
