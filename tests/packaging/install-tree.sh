@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs a build folder into an empty prefix, checks the tree a desktop
+# expects (program, message library, menu entry, icons), then plays the
+# end-to-end games with the installed program, which must find the library
+# in its folder under the prefix.
+#
+# usage: install-tree.sh BUILD_DIR BINDIR LIBDIR DATADIR SHOTS_FOLDER
+#   BINDIR, LIBDIR, DATADIR: the build's install folders, relative to the prefix
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$1
+bindir=$2
+libdir=$3
+datadir=$4
+shots=$5
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# Exactly these files, nothing more.
+expected=(
+  "$bindir/kelvora"
+  "$libdir/kelvora/libvestel.so"
+  "$datadir/applications/kelvora.desktop"
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("$datadir/icons/hicolor/${size}x$size/apps/kelvora.png")
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
+  fail "the installed tree differs from the expected one (< expected, > installed)"
+
+[[ -x $prefix/$bindir/kelvora ]] || fail "the program is not executable"
+for size in 16 32 48 64 128 256; do
+  icon=$prefix/$datadir/icons/hicolor/${size}x$size/apps/kelvora.png
+  [[ $(identify -format '%m %wx%h' "$icon") == "PNG ${size}x$size" ]] || fail "$icon is not a ${size}x$size PNG"
+done
+
+# The menu entry starts the program by the name it is installed under and
+# shows the icon installed beside it.
+entry=$prefix/$datadir/applications/kelvora.desktop
+value() {
+  sed -n "s/^$1=//p" "$entry"
+}
+[[ $(head -n 1 "$entry") == "[Desktop Entry]" ]] || fail "the entry does not start with its group"
+[[ $(value Type) == Application ]] || fail "Type is not Application"
+[[ $(value Exec) == kelvora ]] || fail "Exec is '$(value Exec)'"
+[[ $(value Icon) == kelvora ]] || fail "Icon is '$(value Icon)'"
+[[ $(value Name) == "Бурунец" ]] || fail "Name is '$(value Name)'"
+value Categories | grep -q '^Game;' || fail "the entry is not in the games menu"
+
+bash "$here/../e2e/play_game.sh" \
+  --program "$prefix/$bindir/kelvora" \
+  --library "$prefix/$libdir/kelvora/libvestel.so" \
+  --shots "$shots"
