@@ -83,11 +83,12 @@ fleet=(
 
 # --- the game ---------------------------------------------------------------
 start_game() {
-  mkdir -p "$work/play" "$work/config"
+  mkdir -p "$work/play" "$work/config" "$work/runtime"
+  chmod 700 "$work/runtime"
   (
     cd "$work/play"
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE
-    export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8 XDG_CONFIG_HOME="$work/config"
+    export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     exec "$program"
   ) >"$shots/kelvora.log" 2>&1 &
   game_pid=$!

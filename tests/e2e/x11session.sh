@@ -73,21 +73,17 @@ x11_start() {
 }
 
 # The id of a visible window whose title is exactly $1, waiting up to $2
-# seconds for one (0: only a look).
+# seconds for one to appear (0: only a look).
 window_titled() {
   local title=$1 seconds=${2:-30}
   local pattern id
   pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$?+(){}|]/\\&/g')\$"
-  for ((i = 0; i <= seconds * 10; i++)); do
+  if ((seconds > 0)); then
+    id=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+  else
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
-    if [[ -n $id ]]; then
-      echo "$id"
-      return 0
-    fi
-    ((seconds > 0)) || break
-    sleep 0.1
-  done
-  return 1
+  fi
+  [[ -n $id ]] && echo "$id"
 }
 
 # How many windows of class $1 are shown (popup menus are windows too).
