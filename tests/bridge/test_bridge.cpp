@@ -85,6 +85,9 @@ Shown ShowThrough(const QStringList& folders, const QString& text)
             shown.text = label1->text();
             shown.secondText = label2->text();
         }
+        // Painted once, fonts and all, as a player would see it before
+        // the library goes away.
+        modal->grab();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     ShowGameMessageFrom(folders, text);
@@ -149,6 +152,7 @@ private slots:
             QCOMPARE(MappedVestels(), QStringList());
         }
     }
+
 
     void fallsBackToPlainBox_data()
     {
