@@ -94,6 +94,7 @@ void TFVestel::CreateComponents()
 {
     setWindowTitle(QString::fromLatin1("***"));
     setFont(PixelFont("MS Sans Serif", QFont::SansSerif, 11, false));
+
     Bevel2 = new Bevel(Bevel::Shape::Frame, Bevel::Style::Raised, this);
     Bevel2->setObjectName(QString::fromLatin1("Bevel2"));
     SetClientSize(QSize(427, 147));

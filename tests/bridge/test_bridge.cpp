@@ -199,7 +199,8 @@ private slots:
         QVERIFY(!CopyInto(current, QDir(BinFolder).filePath(LibraryName)).isEmpty());
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
-        const Shown shown = ShowThrough({empty.path()}, QStringLiteral("cwd"));
+        // Neither by a bare name nor through a folder given relative.
+        const Shown shown = ShowThrough({empty.path(), QString(), QStringLiteral(".")}, QStringLiteral("cwd"));
         QVERIFY(QDir::setCurrent(previous));
         QCOMPARE(shown.kind, QStringLiteral("box"));
     }
