@@ -54,6 +54,9 @@ struct Shown {
     QString title;
     QString text;
     QString secondText;
+    QColor textColour;
+    int pointSize = 0;
+    QColor hatch;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     qsizetype buttonCount = 0;
@@ -84,10 +87,14 @@ Shown ShowThrough(const QStringList& folders, const QString& text)
         if (label1 && label2) {
             shown.text = label1->text();
             shown.secondText = label2->text();
+            shown.textColour = label1->palette().color(QPalette::WindowText);
+            shown.pointSize = label1->font().pointSize();
         }
         // Painted once, fonts and all, as a player would see it before
-        // the library goes away.
-        modal->grab();
+        // the library goes away; (10, 20) is a pixel of the hatch, laid
+        // when the window is activated.
+        QTest::qWaitForWindowActive(modal);
+        shown.hatch = modal->grab().toImage().pixelColor(10, 20);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     ShowGameMessageFrom(folders, text);
@@ -136,6 +143,9 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("***"));
         QCOMPARE(shown.text, text);
         QCOMPARE(shown.secondText, QString());
+        QCOMPARE(shown.hatch, QColor(0, 0, 255));
+        QCOMPARE(shown.textColour, QColor(255, 255, 0));
+        QCOMPARE(shown.pointSize, 16);
         QCOMPARE(shown.vestelsMapped, QStringList{Canonical(QDir(BinFolder).filePath(LibraryName))});
         QCOMPARE(MappedVestels(), QStringList());
     }
