@@ -93,8 +93,8 @@ Shown ShowThrough(const QStringList& folders, const QString& text)
         // Painted once, fonts and all, as a player would see it before
         // the library goes away; (10, 20) is a pixel of the hatch, laid
         // when the window is activated.
-        QTest::qWaitForWindowActive(modal);
-        shown.hatch = modal->grab().toImage().pixelColor(10, 20);
+        if (QTest::qWaitForWindowActive(modal))
+            shown.hatch = modal->grab().toImage().pixelColor(10, 20);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     ShowGameMessageFrom(folders, text);
