@@ -69,8 +69,8 @@ QColor Caption(const TFVestel& window)
     return window.SpeedButton1->palette().color(QPalette::ButtonText);
 }
 
-// The first pixel of the window's own picture that differs from the hatch
-// of pen over beneath, or a null point.
+// Where the window's own picture first differs from the hatch of pen over
+// beneath, or an empty text where it does not.
 QString FirstHatchFault(const QImage& picture, const QRect& area, const QList<QRect>& skip,
                         const QColor& pen, const QColor& beneath)
 {
