@@ -1,0 +1,16 @@
+#pragma once
+// The inside of the message bridge: where it looks for the library, and the
+// message routine with that search given, so that tests can point it at a
+// library of their own.
+
+#include <QString>
+#include <QStringList>
+
+// The folders searched before the platform's own library search: the
+// program's folder, then the library folder of the installed tree, given
+// relative to the program's folder.
+QStringList VestelSearchFolders(const QString& programFolder);
+
+// ShowGameMessage looking in folders, in order, then by bare name through
+// the platform's search; never in the current directory.
+void ShowGameMessageFrom(const QStringList& folders, const QString& text);

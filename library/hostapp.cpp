@@ -1,0 +1,50 @@
+#include "hostapp.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+namespace {
+
+// Qt aborts the whole process when it cannot open its platform, so where
+// there is plainly nothing to open no application object is made.
+bool DisplayAvailable()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
+// QApplication keeps references to these for its whole life.
+int ownArgc = 1;
+char programName[] = "vestel";
+char* ownArgv[] = {programName, nullptr};
+
+} // namespace
+
+HostApplication::HostApplication()
+{
+    if (QCoreApplication::instance()) {
+        canShowWindows_ = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        return;
+    }
+    if (!DisplayAvailable())
+        return;
+    // Creating the application sets the C locale from the environment; the
+    // host gets its own back when the call is over.
+    hostLocale_ = std::setlocale(LC_ALL, nullptr);
+    owned_ = std::make_unique<QApplication>(ownArgc, ownArgv);
+    canShowWindows_ = true;
+}
+
+HostApplication::~HostApplication()
+{
+    if (!owned_)
+        return;
+    owned_.reset();
+    std::setlocale(LC_ALL, hostLocale_.constData());
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The application object a call runs under. A Qt host already has one and
+// the call uses it; a host without one (a plain C program) gets one for
+// the length of the call.
+
+#include <QByteArray>
+
+#include <memory>
+
+class QApplication;
+
+class HostApplication {
+public:
+    HostApplication();
+    ~HostApplication();
+    HostApplication(const HostApplication&) = delete;
+    HostApplication& operator=(const HostApplication&) = delete;
+
+    // False where no window can be shown: there is no display to open,
+    // or the host's application object is not a widgets application.
+    bool CanShowWindows() const { return canShowWindows_; }
+
+private:
+    std::unique_ptr<QApplication> owned_;
+    QByteArray hostLocale_;
+    bool canShowWindows_ = false;
+};

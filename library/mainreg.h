@@ -1,0 +1,19 @@
+#pragma once
+// The library's one setting, read from the user's settings store: the
+// registry key HKCU\Software\QULM\Tulvo on Windows, the file
+// QULM/Tulvo.conf in the user's configuration folder elsewhere.
+
+#include <QString>
+
+#include <stdexcept>
+
+// A value that is there but is not a string (a number or a list stored by
+// another program).
+class SettingTypeError : public std::runtime_error {
+public:
+    explicit SettingTypeError(const QString& name);
+};
+
+// The string stored under name, or an empty string when there is none.
+// Throws SettingTypeError for a value of another type.
+QString ReadSetting(const QString& name);

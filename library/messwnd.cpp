@@ -1,0 +1,326 @@
+#include "messwnd.h"
+
+#include "bevel.h"
+#include "bgrcolor.h"
+#include "hostapp.h"
+#include "mainreg.h"
+#include "textconv.h"
+#include "vestel.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QRegion>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+// The game unloads this library after every message, so no text here is a
+// QStringLiteral: a literal's characters stay in the library's own memory,
+// and any copy Qt kept past the call would point into a library that is
+// gone. Every string is built on the heap instead.
+
+TFVestel* FVestel = nullptr;
+std::uint32_t BlinkColor = 0;
+
+const std::array<QPoint, 134> ModernOutline = {{
+    {95, 42}, {88, 39}, {79, 38}, {69, 38}, {56, 38}, {49, 43}, {41, 48}, {35, 56}, {32, 63}, {32, 72},
+    {34, 82}, {35, 86}, {31, 87}, {26, 91}, {26, 99}, {32, 105}, {40, 107}, {41, 107}, {36, 110}, {30, 117},
+    {30, 124}, {33, 132}, {37, 137}, {44, 142}, {52, 148}, {57, 151}, {55, 153}, {52, 164}, {54, 169}, {59, 175},
+    {67, 180}, {74, 183}, {88, 184}, {98, 184}, {103, 182}, {114, 179}, {123, 177}, {127, 173}, {130, 171}, {137, 177},
+    {154, 182}, {163, 182}, {169, 178}, {175, 171}, {178, 175}, {185, 181}, {193, 185}, {204, 185}, {211, 177}, {212, 176},
+    {221, 186}, {229, 192}, {241, 195}, {257, 197}, {282, 193}, {288, 188}, {296, 179}, {300, 175}, {306, 181}, {318, 187},
+    {330, 191}, {348, 192}, {362, 190}, {373, 186}, {383, 176}, {386, 173}, {392, 176}, {406, 184}, {423, 184}, {435, 179},
+    {443, 171}, {448, 158}, {447, 152}, {454, 150}, {461, 145}, {469, 137}, {470, 128}, {470, 116}, {467, 108}, {463, 100},
+    {467, 95}, {470, 87}, {470, 78}, {467, 71}, {463, 66}, {458, 62}, {450, 60}, {441, 57}, {431, 57}, {419, 58},
+    {411, 61}, {412, 59}, {409, 48}, {404, 42}, {395, 35}, {389, 31}, {382, 28}, {374, 29}, {367, 29}, {360, 30},
+    {358, 30}, {356, 23}, {349, 17}, {342, 11}, {335, 7}, {322, 5}, {309, 5}, {297, 6}, {289, 9}, {279, 14},
+    {270, 19}, {265, 24}, {263, 21}, {256, 14}, {247, 9}, {238, 6}, {224, 5}, {210, 5}, {201, 7}, {194, 10},
+    {185, 15}, {176, 21}, {168, 26}, {167, 28}, {162, 24}, {156, 19}, {148, 17}, {140, 16}, {135, 16}, {123, 19},
+    {114, 23}, {106, 28}, {101, 35}, {96, 43},
+}};
+
+namespace {
+
+QFont PixelFont(const char* family, QFont::StyleHint hint, int pixels, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setStyleHint(hint);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QColor TextColor(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::ButtonText);
+}
+
+void SetTextColor(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* TransparentLabel(const char* caption, const QRect& place, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TFVestel::TFVestel()
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    CreateComponents();
+    FormCreate();
+}
+
+void TFVestel::CreateComponents()
+{
+    setWindowTitle(QString::fromLatin1("***"));
+    setFont(PixelFont("MS Sans Serif", QFont::SansSerif, 11, false));
+
+    Bevel2 = new Bevel(Bevel::Shape::Frame, Bevel::Style::Raised, this);
+    Bevel2->setObjectName(QString::fromLatin1("Bevel2"));
+    SetClientSize(QSize(427, 147));
+
+    Label1 = TransparentLabel("****", QRect(24, 6, 397, 105),
+                              PixelFont("Arial", QFont::SansSerif, 11, true), this);
+    Label1->setObjectName(QString::fromLatin1("Label1"));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetTextColor(Label1, Qt::black);
+
+    Bevel1 = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
+    Bevel1->setObjectName(QString::fromLatin1("Bevel1"));
+    Bevel1->setGeometry(14, 109, 405, 13);
+
+    Label2 = TransparentLabel(" ", QRect(24, 112, 329, 33),
+                              PixelFont("Arial", QFont::SansSerif, 13, false), this);
+    Label2->setObjectName(QString::fromLatin1("Label2"));
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QString::fromLatin1("SpeedButton1"));
+    SpeedButton1->setText(QString::fromLatin1("Ok"));
+    SpeedButton1->setGeometry(367, 116, 53, 25);
+    SpeedButton1->setAutoRaise(true);
+    // The window itself takes every key, so that only Esc and Enter close it.
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    QFont caption = PixelFont("Times New Roman", QFont::Serif, 13, true);
+    caption.setUnderline(true);
+    SpeedButton1->setFont(caption);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFVestel::SpeedButton1Click);
+
+    vesteltimer1 = new QTimer(this);
+    vesteltimer1->setObjectName(QString::fromLatin1("vesteltimer1"));
+    vesteltimer1->setTimerType(Qt::PreciseTimer);
+    vesteltimer1->setInterval(500);
+    connect(vesteltimer1, &QTimer::timeout, this, &TFVestel::vesteltimer1Timer);
+    vesteltimer1->start();
+}
+
+void TFVestel::SetClientSize(const QSize& size)
+{
+    setFixedSize(size);
+    Bevel2->setGeometry(QRect(QPoint(0, 0), size));
+}
+
+void TFVestel::FormCreate()
+{
+    // The window never erases its background: paintEvent covers every
+    // pixel with the canvas, and the labels lie on it transparently.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    try {
+        if (SameTextAsciiCase(ReadSetting(QString::fromLatin1("Modern")), u"Yes"))
+            ApplyModernLook();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QString::fromLatin1("vestel"), QString::fromUtf8(error.what()));
+    }
+}
+
+void TFVestel::ApplyModernLook()
+{
+    for (QWidget* moved : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                           static_cast<QWidget*>(Bevel1)})
+        moved->move(moved->pos() + QPoint(50, 20));
+    SpeedButton1->move(SpeedButton1->pos() + QPoint(20, 20));
+    SetClientSize(size() + QSize(50, 50));
+    // Outside the outline the window is not there at all: it shows and
+    // takes no clicks, so they reach the window beneath.
+    const QPolygon outline(QList<QPoint>(ModernOutline.begin(), ModernOutline.end()));
+    setMask(QRegion(outline, Qt::OddEvenFill));
+}
+
+void TFVestel::TakeBackground()
+{
+    const qreal ratio = devicePixelRatioF();
+    canvas_ = QImage(size() * ratio, QImage::Format_RGB32);
+    canvas_.setDevicePixelRatio(ratio);
+    canvas_.fill(Qt::black);
+    QScreen* const where = screen();
+    if (!where)
+        return;
+    // Without a compositor a see-through window shows black, so the window
+    // keeps its own copy of what lies beneath it. Offscreen this is black.
+    const QPoint offset = pos() - where->geometry().topLeft();
+    const QPixmap beneath = where->grabWindow(0, offset.x(), offset.y(), width(), height());
+    if (beneath.isNull())
+        return;
+    QPainter painter(&canvas_);
+    painter.drawPixmap(QRect(QPoint(0, 0), size()), beneath);
+}
+
+// The hatch is laid in device pixels, the finest the screen has: every
+// pixel whose coordinates add up to an even number takes the pen colour.
+void TFVestel::filledimage()
+{
+    if (canvas_.isNull())
+        return;
+    const QRgb pen = penColor_.rgb();
+    for (int y = 0; y < canvas_.height(); ++y) {
+        auto* const line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
+        for (int x = y % 2; x < canvas_.width(); x += 2)
+            line[x] = pen;
+    }
+    update();
+}
+
+void TFVestel::vesteltimer1Timer()
+{
+    const QColor blink = FromBgr(BlinkColor);
+    SetTextColor(SpeedButton1, TextColor(SpeedButton1) == blink ? Label1->palette().color(QPalette::WindowText)
+                                                                : blink);
+}
+
+void TFVestel::SpeedButton1Click()
+{
+    close();
+}
+
+void TFVestel::FormKeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        close();
+        break;
+    default:
+        event->ignore();
+    }
+}
+
+void TFVestel::FormClose()
+{
+    vesteltimer1->stop();
+}
+
+bool TFVestel::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        filledimage();
+    return QDialog::event(event);
+}
+
+void TFVestel::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        TakeBackground();
+        // A modal message takes the focus, so Esc and Enter reach it at once.
+        activateWindow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TFVestel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (canvas_.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(rect(), canvas_);
+}
+
+void TFVestel::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event);
+}
+
+void TFVestel::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+namespace {
+
+void CentreOnPrimaryScreen(QWidget& window)
+{
+    const QScreen* const primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect screen = primary->geometry();
+    window.move(screen.x() + screen.width() / 2 - window.width() / 2,
+                screen.y() + screen.height() / 2 - window.height() / 2);
+}
+
+void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t penColour,
+                       std::uint32_t fontColour, std::int32_t fontSize)
+{
+    const HostApplication host;
+    if (!host.CanShowWindows())
+        return;
+
+    const auto window = std::make_unique<TFVestel>();
+    TFVestel* const outer = FVestel;
+    FVestel = window.get();
+    const auto restore = qScopeGuard([outer] { FVestel = outer; });
+
+    CentreOnPrimaryScreen(*FVestel);
+
+    FVestel->Label1->setText(DecodeCallerText(text));
+    if (fontSize > 0) {
+        QFont font = FVestel->Label1->font();
+        font.setPointSize(fontSize);
+        FVestel->Label1->setFont(font);
+    }
+    SetTextColor(FVestel->Label1, FromBgr(fontColour));
+
+    FVestel->Label2->setText(DecodeCallerText(secondText));
+    SetTextColor(FVestel->Label2, FromBgr(fontColour));
+
+    BlinkColor = fontColour != 0 ? 0x000000 : 0xFFFFFF;
+    SetTextColor(FVestel->SpeedButton1, FromBgr(fontColour));
+    FVestel->SetPenColor(FromBgr(penColour));
+
+    FVestel->exec();
+}
+
+} // namespace
+
+extern "C" VESTEL_API void VESTEL_CALL showvestel(const char* text, const char* secondText,
+                                                  uint32_t penColour, uint32_t fontColour,
+                                                  int32_t fontSize)
+{
+    // A C host cannot catch a C++ exception; a call that fails (out of
+    // memory) returns as though the window had been closed.
+    try {
+        ShowMessageWindow(text, secondText, penColour, fontColour, fontSize);
+    } catch (...) {
+    }
+}
