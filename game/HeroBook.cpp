@@ -81,9 +81,10 @@ QRect CentredOnScreen(QSize size)
 TFHero::TFHero(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint
-                   | Qt::WindowStaysOnTopHint);
+    // A dialog border: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("FHero"));
     setWindowTitle(QStringLiteral("Книга ГЕРОЕВ"));
     setFont(HeroBookFont());

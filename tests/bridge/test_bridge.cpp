@@ -54,6 +54,9 @@ struct Shown {
     QString title;
     QString text;
     QString secondText;
+    QColor textColour;
+    int pointSize = 0;
+    QColor hatch;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     qsizetype buttonCount = 0;
@@ -84,7 +87,14 @@ Shown ShowThrough(const QStringList& folders, const QString& text)
         if (label1 && label2) {
             shown.text = label1->text();
             shown.secondText = label2->text();
+            shown.textColour = label1->palette().color(QPalette::WindowText);
+            shown.pointSize = label1->font().pointSize();
         }
+        // Painted once, fonts and all, as a player would see it before
+        // the library goes away; (10, 20) is a pixel of the hatch, laid
+        // when the window is activated.
+        if (QTest::qWaitForWindowActive(modal))
+            shown.hatch = modal->grab().toImage().pixelColor(10, 20);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     ShowGameMessageFrom(folders, text);
@@ -133,6 +143,9 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("***"));
         QCOMPARE(shown.text, text);
         QCOMPARE(shown.secondText, QString());
+        QCOMPARE(shown.hatch, QColor(0, 0, 255));
+        QCOMPARE(shown.textColour, QColor(255, 255, 0));
+        QCOMPARE(shown.pointSize, 16);
         QCOMPARE(shown.vestelsMapped, QStringList{Canonical(QDir(BinFolder).filePath(LibraryName))});
         QCOMPARE(MappedVestels(), QStringList());
     }
@@ -149,6 +162,7 @@ private slots:
             QCOMPARE(MappedVestels(), QStringList());
         }
     }
+
 
     void fallsBackToPlainBox_data()
     {
@@ -195,7 +209,8 @@ private slots:
         QVERIFY(!CopyInto(current, QDir(BinFolder).filePath(LibraryName)).isEmpty());
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
-        const Shown shown = ShowThrough({empty.path()}, QStringLiteral("cwd"));
+        // Neither by a bare name nor through a folder given relative.
+        const Shown shown = ShowThrough({empty.path(), QString(), QStringLiteral(".")}, QStringLiteral("cwd"));
         QVERIFY(QDir::setCurrent(previous));
         QCOMPARE(shown.kind, QStringLiteral("box"));
     }

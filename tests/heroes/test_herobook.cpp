@@ -229,34 +229,42 @@ private slots:
         QCOMPARE(ListRows(window->HeroList), LevelRows(to));
     }
 
-    // The typed text names a level in full, in any letter case, or none.
+    // The edit field completes what is typed to the first item that begins
+    // so; the text then names a level in full, in any letter case, or none.
     void typedTextChoosesTheLevel_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("level");
-        QTest::newRow("no item: empty list") << "xyz" << -1;
-        QTest::newRow("part of an item") << "Неп" << -1;
-        QTest::newRow("an item") << "Нептун" << 3;
-        QTest::newRow("an item in lower case") << "юнга" << 0;
-        QTest::newRow("an item in upper case") << "МАТРОС" << 1;
-        QTest::newRow("an item and more") << "Нептунн" << -1;
+        QTest::newRow("no item: empty list") << "xyz" << "xyz" << -1;
+        QTest::newRow("the start of an item is completed") << "Неп" << "Нептун" << 3;
+        QTest::newRow("an item") << "Нептун" << "Нептун" << 3;
+        QTest::newRow("an item in lower case") << "юнга" << "юнга" << 0;
+        QTest::newRow("an item in upper case") << "МАТРОС" << "МАТРОС" << 1;
+        QTest::newRow("an item and more") << "Нептунн" << "Нептунн" << -1;
+        QTest::newRow("a letter past the completion") << "Кx" << "Кx" << -1;
+        QTest::newRow("a letter past a completion to another level") << "Нx" << "Нx" << -1;
+        QTest::newRow("the completion keeps the typed case") << "не" << "нептун" << 3;
     }
     void typedTextChoosesTheLevel()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, shown);
         QFETCH(int, level);
         auto window = OpenWindow(2);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QLineEdit* edit = window->Rang->lineEdit();
-        edit->setFocus();
+        window->Rang->setFocus();
         edit->selectAll();
         Type(edit, typed);
-        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->text(), shown);
         QCOMPARE(window->Rang->currentIndex(), level);
         QCOMPARE(ListRows(window->HeroList), LevelRows(level));
         // Enter neither keeps the text as a new item nor closes the window.
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(window->Rang->count(), 4);
         QVERIFY(window->isVisible());
+        QCOMPARE(window->Rang->currentIndex(), level);
         QCOMPARE(ListRows(window->HeroList), LevelRows(level));
     }
 
@@ -265,10 +273,12 @@ private slots:
     void typedTextThenAChoice()
     {
         auto window = OpenWindow(0);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QLineEdit* edit = window->Rang->lineEdit();
-        edit->setFocus();
+        window->Rang->setFocus();
         edit->selectAll();
         Type(edit, QStringLiteral("Юнгаx"));
+        QCOMPARE(window->Rang->currentIndex(), -1);
         QCOMPARE(window->HeroList->rowCount(), 0);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(window->Rang->currentIndex(), 0);

@@ -148,7 +148,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(quint32, seed);
         Dice dice(seed);
-        QTableWidget list;
+        QTableWidget list(0, 4);
         for (int round = 0; round < 800; ++round) {
             const auto where = qScopeGuard([&] {
                 if (QTest::currentTestFailed())

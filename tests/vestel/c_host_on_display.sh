@@ -15,8 +15,13 @@ work=$(mktemp -d)
 xvfb=
 backdrop=
 display=
+host_pid=
 
 cleanup() {
+  if [[ -n $host_pid ]]; then
+    kill "$host_pid" 2>/dev/null || true
+    wait "$host_pid" 2>/dev/null || true
+  fi
   if [[ -n $backdrop ]]; then
     kill "$backdrop" 2>/dev/null || true
     wait "$backdrop" 2>/dev/null || true
@@ -60,11 +65,11 @@ start_host() {
 # Waits a bounded time for the host to end and checks that it ended well.
 expect_clean_exit() {
   await 100 bash -c "! kill -0 $host_pid 2>/dev/null" || {
-    kill "$host_pid" 2>/dev/null || true
     fail "$1: the host is still running"
   }
   local status=0
   wait "$host_pid" || status=$?
+  host_pid=
   [[ $status -eq 0 ]] || fail "$1: the host exited with $status"
 }
 
@@ -105,12 +110,18 @@ for n in $(seq 140 239); do
   [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
   xvfb=$!
-  # Another test may have taken the number a moment ago: then ours exits.
-  if await 100 bash -c "kill -0 $xvfb 2>/dev/null && xdpyinfo -display :$n >/dev/null 2>&1" &&
-     kill -0 "$xvfb" 2>/dev/null; then
-    display=:$n
-    break
-  fi
+  # Another test may take the same number at the same moment: the server
+  # whose process id is in the lock file won it, the other one exits.
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    if xdpyinfo -display ":$n" >/dev/null 2>&1 &&
+       [[ $(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null) == "$xvfb" ]]; then
+      display=:$n
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n $display ]] && break
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   xvfb=

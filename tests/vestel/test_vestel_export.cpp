@@ -26,6 +26,7 @@ struct SeenWindow {
     bool isActiveModal = false;
     QString text;
     QString secondText;
+    QFont font;
     bool plainTexts = false;
     bool open = false;
 };
@@ -43,6 +44,7 @@ SeenWindow Look(QWidget* modal)
     if (label1 && label2) {
         seen.text = label1->text();
         seen.secondText = label2->text();
+        seen.font = label1->font();
         seen.plainTexts = label1->textFormat() == Qt::PlainText && label2->textFormat() == Qt::PlainText;
     }
     seen.open = modal->isVisible();
@@ -178,6 +180,32 @@ private slots:
         QTEST(seen.text, "shown");
         QTEST(seen.secondText, "secondShown");
         QVERIFY(seen.plainTexts);
+    }
+
+    void mainTextSize_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("16 points") << 16 << 16 << -1;
+        QTest::newRow("1 point") << 1 << 1 << -1;
+        // No size at all keeps the window's own 11 pixels.
+        QTest::newRow("zero") << 0 << -1 << 11;
+        QTest::newRow("negative") << -12 << -1 << 11;
+    }
+    void mainTextSize()
+    {
+        QFETCH(int, fontSize);
+        SettingsSandbox sandbox;
+        SeenWindow seen;
+        WhenModalShows([&](QWidget* modal) {
+            seen = Look(modal);
+            modal->close();
+        });
+        show_("size", nullptr, 0xFF0000, 0x00FFFF, fontSize);
+        QTEST(seen.font.pointSize(), "points");
+        QTEST(seen.font.pixelSize(), "pixels");
+        QVERIFY(seen.font.bold());
     }
 
     void nullMainTextIsEmpty()
