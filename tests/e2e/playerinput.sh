@@ -1,0 +1,256 @@
+# Plays kelvora the way a player does, through real input on the X server
+# that x11session.sh started. Sourced after x11session.sh; the caller sets
+#   program  the kelvora to run
+#   work     a scratch folder (the game's current directory is $work/play)
+#   shots    where screenshots and the game's log go
+#   alone    true when the program runs without its message library
+# start_game sets game_pid and main, the main window's id.
+
+# --- the main window, in its own coordinates ----------------------------------
+client_height=282             # the window below its menu bar
+left_board=(2 2)              # corner of "Ваша база" in the client area
+right_board=(211 2)           # corner of "Вражеская территория"
+new_game_button=(290 237)     # "Новая Игра"
+start_button=(373 237)        # "Начать игру", shown in its place once the fleet is placed
+size_button_x=(0 16 42 69 96) # "X1".."X4", by length
+size_button_y=238
+file_menu_x=33                # "Файл" on the menu bar, measured on a screenshot
+options_menu_x=82             # "Опции"
+hall_exit_button=(49 271)     # "Выход" of "Книга ГЕРОЕВ"
+
+# A legal fleet: length, column, row, v(ertical) or h(orizontal, turned by a
+# right-button press).
+fleet=(
+  "4 1 10 h"
+  "3 1 1 v" "3 3 1 v"
+  "2 1 5 v" "2 3 5 v" "2 5 1 v"
+  "1 1 8 v" "1 3 8 v" "1 5 4 v" "1 5 6 v"
+)
+
+# Starts the game in $work/play with settings of its own, waits for its
+# main window and for the splash over it to go, and measures the window.
+start_game() {
+  mkdir -p "$work/play" "$work/config" "$work/runtime"
+  chmod 700 "$work/runtime"
+  (
+    cd "$work/play"
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE
+    export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+    exec "$program"
+  ) >"$shots/kelvora.log" 2>&1 &
+  game_pid=$!
+  x11_track "$game_pid"
+  main=$(window_titled "Бурунец" 60) || fail "the main window did not appear (see $shots/kelvora.log)"
+  # The splash stands over the middle of the window for its 2.5 seconds.
+  await 30 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^FLOGO\$' 2>/dev/null) ]]" ||
+    fail "the splash stays up"
+  measure_main_window
+}
+
+# Sets MX, MY (the window's corner, where the menu bar begins) and CX, CY
+# (the corner of the client area below the menu bar).
+measure_main_window() {
+  window_geometry "$main"
+  MX=$WX
+  MY=$WY
+  CX=$WX
+  CY=$((WY + WH - client_height))
+}
+
+# Screen point of point $1,$2 of the client area.
+client_point() {
+  echo $((CX + $1)) $((CY + $2))
+}
+
+# The square of cell $2,$3 of board $1 (left or right), as a crop geometry.
+cell_area() {
+  local -n corner=${1}_board
+  echo "20x20+$((CX + corner[0] + 20 * ($2 - 1)))+$((CY + corner[1] + 20 * ($3 - 1)))"
+}
+
+board_area() {
+  local -n corner=${1}_board
+  echo "200x200+$((CX + corner[0]))+$((CY + corner[1]))"
+}
+
+start_button_area() {
+  echo "75x25+$((CX + 336))+$((CY + 225))"
+}
+
+# Opens the menu at $1 on the menu bar, then presses the keys that follow.
+# The popup is a window of the program's own; its coming is awaited.
+menu_keys() {
+  local x=$1
+  shift
+  local before
+  before=$(windows_of_class kelvora)
+  click_at $((MX + x)) $((MY + 9))
+  await 5 menu_opened "$before" || fail "the menu did not open"
+  xdotool key --delay 100 "$@"
+}
+
+menu_opened() {
+  (($(windows_of_class kelvora) > $1))
+}
+
+await_title() {
+  await 10 bash -c "[[ \$(xdotool getwindowname $main) == '$1' ]]" ||
+    fail "the window title is '$(window_title "$main")', not '$1'"
+}
+
+# Level $1 (1 "Юнга" .. 4 "Нептун") from the second item of "Опции",
+# "Уровень сложности"; $2 is its caption, which the title then shows.
+choose_level() {
+  local keys=(Down Down Right)
+  for ((i = 1; i < $1; i++)); do keys+=(Down); done
+  menu_keys $options_menu_x "${keys[@]}" Return
+  await_title "Бурунец,$2 "
+}
+
+# Clicks "Новая Игра" and answers the name dialog: $1 is typed into it, or
+# the name it proposes is taken when $1 is empty. $2 is the title expected.
+new_game() {
+  click_at $(client_point "${new_game_button[@]}")
+  local dialog
+  dialog=$(window_titled "Назовитесь" 30) || fail "no name dialog"
+  await_focus "$dialog" || fail "the name dialog has no focus"
+  [[ -z $1 ]] || xdotool type --delay 30 "$1"
+  xdotool key Return
+  await_window_gone "$dialog" 10 || fail "the name dialog stays open"
+  await_title "$2"
+}
+
+# A placed ship, as the screenshot $1 shows it: each of its cells differs
+# from the clean sea of $clean, and each cell of a longer ship shows its
+# olive hull.
+ship_drawn() {
+  local shot=$1 length=$2 col=$3 row=$4 way=$5
+  local c=$col r=$row
+  for ((k = 0; k < length; k++)); do
+    crop "$shot" "$(cell_area left "$c" "$r")" "$work/cell.png"
+    crop "$clean" "$(cell_area left "$c" "$r")" "$work/clean-cell.png"
+    (($(pixels_differing "$work/cell.png" "$work/clean-cell.png") >= 60)) || return 1
+    if ((length > 1)); then
+      (($(count_colour "$shot" "$(cell_area left "$c" "$r")" "#808000") >= 40)) || return 1
+    fi
+    if [[ $way == h ]]; then ((++c)); else ((++r)); fi
+  done
+}
+
+ship_drawn_now() {
+  screenshot "$shots/placing.png" && ship_drawn "$shots/placing.png" "$@"
+}
+
+# Size button, the pointer to the cell (the ghost's corner follows it and
+# the drop point lies 10 right of and 5 below that corner), a right-button
+# press to turn it, a double-click to drop it. A double-click that did not
+# take is tried again.
+place_ship() {
+  local length=$1 col=$2 row=$3 way=$4
+  local x y px py
+  click_at $(client_point "${size_button_x[length]}" $size_button_y)
+  read -r x y < <(client_point $((left_board[0] + 20 * (col - 1) + 5)) $((left_board[1] + 20 * (row - 1) + 5)))
+  xdotool mousemove $((x + 3)) $((y + 3)) mousemove "$x" "$y"
+  [[ $way == h ]] && click_at "$x" "$y" 3
+  for attempt in 1 2 3; do
+    double_click_at "$x" "$y"
+    # Away from the fleet: a ghost still shown would follow the pointer
+    # there, so what stays at the cell is the ship drawn on the board.
+    read -r px py < <(client_point $((left_board[0] + 185)) $((left_board[1] + 5)))
+    xdotool mousemove "$px" "$py"
+    await 5 ship_drawn_now "$length" "$col" "$row" "$way" && return 0
+    xdotool mousemove "$x" "$y"
+  done
+  fail "the ship of $length at $col,$row was not placed (see $shots/placing.png)"
+}
+
+# The whole fleet, ship by ship; $clean must show the empty board.
+place_fleet() {
+  for ship in "${fleet[@]}"; do
+    place_ship $ship
+  done
+}
+
+start_button_shown() {
+  screenshot "$work/now.png"
+  crop "$work/now.png" "$(start_button_area)" "$work/start-button.png"
+  (($(pixels_differing "$work/no-start-button.png" "$work/start-button.png") > 100))
+}
+
+start_button_hidden() {
+  ! start_button_shown
+}
+
+# Remembers how the place of "Начать игру" looks while the button is hidden.
+note_start_button_hidden() {
+  screenshot "$work/now.png"
+  crop "$work/now.png" "$(start_button_area)" "$work/no-start-button.png"
+}
+
+# Clicks "Начать игру", once it shows, and waits for it to go.
+start_playing() {
+  await 10 start_button_shown || fail "\"Начать игру\" is not shown"
+  click_at $(client_point "${start_button[@]}")
+  await 10 start_button_hidden || fail "\"Начать игру\" did not start the game"
+}
+
+# The window of the game's message, by its caption: the library's "***", or
+# the plain message box's "Бурунец". $1: seconds to wait for it.
+message_window() {
+  if $alone; then
+    window_titled "Бурунец" "${1:-0}"
+  else
+    window_titled "***" "${1:-0}"
+  fi
+}
+
+# One shot at cell $1,$2 of the right board, pressed again while it does not
+# take (it is not the player's turn yet). True when the shot was fired; false
+# when the game's message came instead.
+fire_at() {
+  local col=$1 row=$2 x y
+  screenshot "$work/before.png"
+  crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
+  read -r x y < <(client_point $((right_board[0] + 20 * (col - 1) + 10)) $((right_board[1] + 20 * (row - 1) + 10)))
+  for attempt in $(seq 1 15); do
+    [[ -n $(message_window) ]] && return 1
+    click_at "$x" "$y"
+    for wait in $(seq 1 30); do
+      [[ -n $(message_window) ]] && return 1
+      screenshot "$work/after.png"
+      crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
+      (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
+      sleep 0.1
+    done
+  done
+  fail "the shot at $col,$row never took (see $work/after.png)"
+}
+
+# Closes the message window $1 with Enter.
+close_message() {
+  await_focus "$1" || fail "the message window has no focus"
+  xdotool key Return
+  await_window_gone "$1" 10 || fail "Enter did not close the message"
+}
+
+# Waits for the hall of fame, keeps a screenshot of it in $1 and closes it
+# with its "Выход".
+close_hall_of_fame() {
+  local hall
+  hall=$(window_titled "Книга ГЕРОЕВ" 30) || fail "the hall of fame did not open by itself"
+  screenshot "$shots/$1"
+  window_geometry "$hall"
+  click_at $((WX + hall_exit_button[0])) $((WY + hall_exit_button[1]))
+  await_window_gone "$hall" 10 || fail "\"Выход\" did not close the hall of fame"
+}
+
+# "Выход" from "Файл", its last item; waits for the program to end and
+# fails unless it ended well.
+leave_game() {
+  menu_keys $file_menu_x Up Return
+  await 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "\"Выход\" did not end the program"
+  local status=0
+  wait "$game_pid" || status=$?
+  [[ $status -eq 0 ]] || fail "the program ended with status $status (see $shots/kelvora.log)"
+}
