@@ -246,11 +246,26 @@ close_hall_of_fame() {
 }
 
 # "Выход" from "Файл", its last item; waits for the program to end and
-# fails unless it ended well.
+# fails unless it ended well. During a game, "Выход" ends it as a stopped
+# game first: its message and the hall of fame are closed on the way.
 leave_game() {
   menu_keys $file_menu_x Up Return
-  await 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "\"Выход\" did not end the program"
+  local window
+  for ((i = 0; i < 300; i++)); do
+    game_running || break
+    if window=$(message_window); then
+      close_message "$window"
+    elif window=$(window_titled "Книга ГЕРОЕВ" 0); then
+      close_hall_of_fame hall-of-fame-leaving.png
+    fi
+    sleep 0.1
+  done
+  ! game_running || fail "\"Выход\" did not end the program"
   local status=0
   wait "$game_pid" || status=$?
   [[ $status -eq 0 ]] || fail "the program ended with status $status (see $shots/kelvora.log)"
+}
+
+game_running() {
+  kill -0 "$game_pid" 2>/dev/null
 }

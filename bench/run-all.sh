@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The program's figures, measured in one run and printed as one table:
+# start-up, memory, processor use while the game waits and while it plays,
+# the computer's target choice, the random layout, the speaker and the
+# results file. Builds the release preset first (a no-op when it is built).
+#
+# The real-display figures come from X servers of their own (Xvfb), so the
+# machine's display is neither needed nor disturbed.
+#
+# usage: bench/run-all.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+build=build/release
+
+scripts/install-deps.sh --tests
+cmake --preset release >/dev/null
+cmake --build --preset release --parallel >/dev/null
+
+work=$(mktemp -d)
+logs=$build/bench-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+trap 'rm -rf "$work"' EXIT
+
+step() {
+  echo "-- $*" >&2
+}
+
+# --- google-benchmark programs, read through their JSON -----------------------
+# Each line: benchmark name, field, value.
+json_fields() {
+  awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
+       /"(real_time|cpu_time|median_us|p99_us)":/ { key = $1; gsub(/[":]/, "", key); value = $2; gsub(/,/, "", value); print name, key, value }' "$1"
+}
+
+# Field $3 of benchmark $2 in the fields file $1.
+field() {
+  awk -v name="$2" -v key="$3" '$1 == name && $2 == key { print $3; found = 1 } END { exit !found }' "$1" ||
+    { echo "no $3 of $2 in $1" >&2; exit 1; }
+}
+
+fixed() {
+  awk -v v="$1" -v d="$2" 'BEGIN { printf "%.*f", d, v }'
+}
+
+step "engine: random layout and target choice"
+"$build/bench/engine/bench_engine" --benchmark_filter='BM_LayOutRandomFleet|BM_ChooseTarget' \
+  --benchmark_format=json >"$logs/engine.json" 2>/dev/null
+json_fields "$logs/engine.json" >"$work/engine"
+layout_us=$(fixed "$(awk -v ns="$(field "$work/engine" BM_LayOutRandomFleet/repeats:9_median real_time)" 'BEGIN { print ns / 1000 }')" 1)
+for level in 0 1 2 3; do
+  name=BM_ChooseTarget/level:$level/iterations:100000/manual_time
+  choice_median[level]=$(fixed "$(field "$work/engine" "$name" median_us)" 2)
+  choice_p99[level]=$(fixed "$(field "$work/engine" "$name" p99_us)" 2)
+done
+
+step "speaker: the explosion and an idle sound card"
+"$build/bench/sound/bench_sound" --benchmark_filter='ExplosionLength|SilentSoundCard' \
+  --benchmark_format=json >"$logs/sound.json" 2>/dev/null
+json_fields "$logs/sound.json" >"$work/sound"
+explosion_ms=$(fixed "$(field "$work/sound" ExplosionLength/iterations:5/real_time real_time)" 0)
+# Processor time over the real time of a second of silence, in % of a core.
+card_share() {
+  local name=SilentSoundCard/$1/iterations:3/process_time/real_time
+  fixed "$(awk -v cpu="$(field "$work/sound" "$name" cpu_time)" -v real="$(field "$work/sound" "$name" real_time)" \
+    'BEGIN { print 100 * cpu / real }')" 2
+}
+card_open=$(card_share 1)
+card_closed=$(card_share 0)
+
+step "results file and hall of fame"
+"$build/bench/heroes/bench_heroes" --benchmark_filter='UpdateLastRecord/100$|FillList/1000$' \
+  --benchmark_format=json >"$logs/heroes.json" 2>/dev/null
+json_fields "$logs/heroes.json" >"$work/heroes"
+record_ms=$(fixed "$(field "$work/heroes" UpdateLastRecord/100 real_time)" 2)
+fill_ms=$(fixed "$(field "$work/heroes" FillList/1000 real_time)" 2)
+
+step "main window: start-up, memory, idle, timers, redraw"
+bash bench/window/bench_window.sh "$build" 7 >"$logs/window.txt" 2>&1
+window_figure() {
+  sed -n "s/^$1: *//p" "$logs/window.txt" | head -n 1 | awk -v n="$2" '{ print $n }' | grep . ||
+    { echo "no '$1' in $logs/window.txt" >&2; exit 1; }
+}
+launch_ms=$(window_figure "launch to window shown" 2)
+idle_rss_kb=$(window_figure "idle window resident memory" 1)
+idle_cpu=$(window_figure "idle window processor use" 1)
+timers_cpu=$(window_figure "timers over 20 hit cells per board" 1)
+redraw_us=$(window_figure "one redraw pass over 20 hit cells" 2)
+
+# --- the waits of a game, through real input --------------------------------
+step "the game waiting for the player's placement and for the player's shot"
+source "$source_dir/tests/e2e/x11session.sh"
+source "$source_dir/tests/e2e/playerinput.sh"
+program=$source_dir/$build/bin/kelvora
+shots=$logs/game
+alone=false
+mkdir -p "$shots"
+trap 'x11_cleanup; rm -rf "$work"' EXIT
+
+# Processor use of the game over $1 seconds, in % of one core.
+game_cpu_over() {
+  local hz before after
+  hz=$(getconf CLK_TCK)
+  before=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
+  sleep "$1"
+  after=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
+  fixed "$(awk -v d=$((after - before)) -v hz="$hz" -v s="$1" 'BEGIN { print 100 * d / hz / s }')" 2
+}
+
+resident_kb() {
+  awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status"
+}
+
+x11_start "$shots" >&2
+start_game
+clean=$shots/start.png
+screenshot "$clean"
+note_start_button_hidden
+new_game "" "Бурунец,Матрос НЕМО"
+sleep 1
+placement_cpu=$(game_cpu_over 10)
+place_fleet
+start_playing
+sleep 1
+shot_cpu=$(game_cpu_over 10)
+game_rss_kb=$(resident_kb)
+leave_game
+x11_cleanup
+
+# --- the table ----------------------------------------------------------------
+mib() {
+  fixed "$(awk -v kb="$1" 'BEGIN { print kb / 1024 }')" 1
+}
+
+cat <<EOF
+| Figure | Measured | Bar |
+|---|---|---|
+| start-up to the main window shown (median of 7) | $launch_ms ms | |
+| resident memory, idle main window | $(mib "$idle_rss_kb") MiB | |
+| resident memory, waiting for the player's shot | $(mib "$game_rss_kb") MiB | |
+| processor, idle main window | $idle_cpu % of a core | < 1 % |
+| processor, waiting for the player's placement | $placement_cpu % of a core | < 1 % |
+| processor, waiting for the player's shot | $shot_cpu % of a core | < 1 % |
+| processor, both timers over 20 hit cells a board | $timers_cpu % of a core | |
+| one redraw pass over 20 hit cells (median) | $redraw_us µs | |
+| target choice, Юнга (median / p99) | ${choice_median[0]} / ${choice_p99[0]} µs | |
+| target choice, Матрос (median / p99) | ${choice_median[1]} / ${choice_p99[1]} µs | |
+| target choice, Капитан (median / p99) | ${choice_median[2]} / ${choice_p99[2]} µs | |
+| target choice, Нептун (median / p99) | ${choice_median[3]} / ${choice_p99[3]} µs | |
+| random fleet layout (median) | $layout_us µs | |
+| explosion sound with "Звук" on, start to end | $explosion_ms ms | |
+| processor, silent sound card open / closed | $card_open / $card_closed % of a core | |
+| recording a game, file of 100 players | $record_ms ms | |
+| hall-of-fame fill, 1000 players | $fill_ms ms | |
+EOF
+echo >&2
+echo "Logs and screenshots in $logs" >&2
