@@ -149,7 +149,7 @@ cat <<EOF
 | target choice, Капитан (median / p99) | ${choice_median[2]} / ${choice_p99[2]} µs | |
 | target choice, Нептун (median / p99) | ${choice_median[3]} / ${choice_p99[3]} µs | |
 | random fleet layout (median) | $layout_us µs | |
-| explosion sound with "Звук" on, start to end | $explosion_ms ms | |
+| explosion sound, its waits from start to end | $explosion_ms ms | |
 | processor, silent sound card open / closed | $card_open / $card_closed % of a core | |
 | recording a game, file of 100 players | $record_ms ms | |
 | hall-of-fame fill, 1000 players | $fill_ms ms | |
