@@ -83,9 +83,10 @@ check_grid() {
   ((edge == 0)) || fail "$side board: the grid is drawn along the top edge"
 }
 
-# The hatch of the message window: every pixel whose window coordinates add
-# up to an even number is the pen's blue, and none of the others is.
-check_hatch() {
+# The hatch of the message window, in screenshot $1 of the window at $2,$3:
+# every pixel whose window coordinates add up to an even number is the pen's
+# blue, and none of the others is.
+hatched() {
   local shot=$1 wx=$2 wy=$3
   local bx=30 by=124 bw=60 bh=12
   convert "$shot" -crop "${bw}x${bh}+$((wx + bx))+$((wy + by))" -depth 8 txt:- |
@@ -93,7 +94,12 @@ check_hatch() {
       NR > 1 { split($1, at, /[,:]/); x = at[1] + bx; y = at[2] + by; even = (x + y) % 2 == 0
                if (even && $3 != "#0000FF") { print "pen pixel " x "," y " is " $3; bad = 1; exit }
                if (!even && $3 == "#0000FF") { print "pixel " x "," y " between the lines is blue"; bad = 1; exit } }
-      END { exit bad }' || fail "the message window shows no hatch (see $shot)"
+      END { exit bad }' >"$work/hatch.txt"
+}
+
+# The hatch is drawn when the window becomes active, a moment after it shows.
+hatched_now() {
+  screenshot "$shots/message.png" && hatched "$shots/message.png" "$@"
 }
 
 check_library_use() {
@@ -185,7 +191,7 @@ note "game over after $fired shots"
 check_library_use
 window_geometry "$message"
 screenshot "$shots/message.png"
-$alone || check_hatch "$shots/message.png" "$WX" "$WY"
+$alone || await 10 hatched_now "$WX" "$WY" || fail "the message window shows no hatch: $(cat "$work/hatch.txt") (see $shots/message.png)"
 close_message "$message"
 close_hall_of_fame hall-of-fame.png
 cp "$work/play/Wavlorn.dat" "$work/after-first-game.dat" || fail "the lost game was not recorded"
