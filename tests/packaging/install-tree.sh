@@ -5,6 +5,7 @@
 # in its folder under the prefix.
 #
 # usage: install-tree.sh BUILD_DIR BINDIR LIBDIR DATADIR SHOTS_FOLDER
+#   CMAKE in the environment: the cmake to install with (default: cmake)
 #   BINDIR, LIBDIR, DATADIR: the build's install folders, relative to the prefix
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +22,7 @@ fail() {
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 
 # Exactly these files, nothing more.
 expected=(
