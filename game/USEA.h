@@ -218,4 +218,6 @@ private:
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota
     QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
+    // "Выход" has begun: a click that was still waiting starts no game.
+    bool ProgramEnding() const;
 };

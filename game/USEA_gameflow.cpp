@@ -58,8 +58,8 @@ void WaitForNextEvent()
 // game still shows its message first.
 void TFSEA::Button1Click()
 {
-    if (Leaving)
-        return; // a click still queued behind "Выход" starts nothing
+    if (ProgramEnding())
+        return;
     const QEventLoopLocker keepRunning;
     // A stop left from an earlier game would end this placement at once.
     StopRequested = false;
@@ -76,6 +76,13 @@ void TFSEA::Button1Click()
     Button1->hide();
     SyncMenuTwins();
     SetLevelMenuEnabled(false);
+}
+
+// A game started then would wait on a closed window, and the program would
+// never end.
+bool TFSEA::ProgramEnding() const
+{
+    return Leaving || CloseAllowed;
 }
 
 void TFSEA::ResetForNewGame()
@@ -141,8 +148,8 @@ void TFSEA::WaitForFleetPlaced()
 
 void TFSEA::Button4Click()
 {
-    if (Leaving)
-        return; // a click still queued behind "Выход" starts nothing
+    if (ProgramEnding())
+        return;
     const QEventLoopLocker keepRunning;
     Sea2->setEnabled(true);
     EnableTimer(Situation);

@@ -97,24 +97,20 @@ void TGameDriver::Run(TStep step)
 
 void TGameDriver::GiveUp()
 {
+    if (!GaveUp)
+        StuckAt = Steps.empty() ? QStringLiteral("(after the last step)") : Steps.front().What;
     GaveUp = true;
-    StuckAt = Steps.empty() ? QStringLiteral("(an action that did not return)") : Steps.front().What;
     Steps.clear();
     Hushed = false;
-    Window.N16->trigger();
     Ticker.start();
 }
 
-// Closes whatever modal window holds a loop open, and stops the game again
-// in case a new wait began meanwhile.
+// Closes whatever modal window holds a loop open, and stops the game, again
+// whenever a new wait begins meanwhile.
 void TGameDriver::Unwind()
 {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = QApplication::activeModalWidget())
         modal->close();
-        return;
-    }
-    if (!Window.StopRequested)
+    else if (!Window.StopRequested)
         Window.N16->trigger();
-    if (Finished())
-        Ticker.stop();
 }

@@ -46,6 +46,9 @@ public:
     bool TimedOut() const { return GaveUp; }
     // The step that was waiting when the driver gave up.
     QString Stuck() const { return StuckAt; }
+    // Stops the game and closes modal windows until the test ends; the
+    // deadline calls it, and so may a test's own bound.
+    void GiveUp();
 
 private:
     enum class TKind { Ordinary, Starting, Hushing };
@@ -59,7 +62,6 @@ private:
     TGameDriver& Add(const QString& what, TCondition ready, TAction act, TKind kind);
     void Tick();
     void Run(TStep step);
-    void GiveUp();
     void Unwind();
 
     TFSEA& Window;

@@ -92,9 +92,11 @@ QToolButton* SizeButton(const TFSEA& window, int length)
 }
 
 // Through the platform's pointer, so the move reaches whatever lies under
-// it: the ghost once it follows the pointer, else the board.
+// it: the ghost once it follows the pointer, else the board. The pointer
+// comes from a few pixels away: a pointer that stays put reports no move.
 void MovePointer(TFSEA& window, QPoint seaPos)
 {
+    QTest::mouseMove(window.Sea, seaPos + QPoint(3, 3));
     QTest::mouseMove(window.Sea, seaPos);
 }
 
@@ -107,6 +109,7 @@ void DropShip(TFSEA& window, const TShip& ship)
     QTest::mouseDClick(window.LocBot, Qt::LeftButton);
     // The double-click leaves the test's button held; let it go.
     QTest::mouseRelease(window.Sea, Qt::LeftButton);
+    QVERIFY2(window.PlayerBoard.at(ship.Col, ship.Row).Decks == ship.Length, "the ship is dropped where aimed");
 }
 
 void TypeText(QWidget* receiver, const QString& text)

@@ -1,0 +1,180 @@
+// "Выход", or a close of the window, in the middle of a game ends that game
+// as a stopped one and then the program. Each case runs the application's
+// own main loop, so "the program ends" means: that loop returns. The stopped
+// game still shows its loss message, and the program waits for the player to
+// close it (here the test does) before it ends. Offscreen, scale 1.
+
+#include "USEA.h"
+#include "gamedriver.h"
+#include "gameplay.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString LossText = QStringLiteral("Ваша подводная лодка\n\rпогибла в неравном воздушном бою!");
+
+// The ways out: the menu item, or the window manager's close.
+void Leave(TFSEA& w, const QString& how)
+{
+    if (how == QLatin1String("Выход"))
+        w.N2->trigger();
+    else
+        w.close();
+}
+
+// Runs the main loop until the program ends, or gives up after a bound:
+// then the driver unwinds the game, so the loop can return.
+int RunProgram(TGameDriver& driver)
+{
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&driver] {
+        driver.GiveUp();
+        QCoreApplication::exit(1);
+    });
+    bound.start(90000);
+    driver.Start();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestLeaving : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void leaveWhilePlacing_data();
+    void leaveWhilePlacing();
+    void leaveInPlay_data();
+    void leaveInPlay();
+    void clickQueuedBehindLeave_data();
+    void clickQueuedBehindLeave();
+
+private:
+    QTemporaryDir Folder; // the current folder, where the results file would go
+};
+
+void TestLeaving::initTestCase()
+{
+    QVERIFY(Folder.isValid());
+    QDir::setCurrent(Folder.path());
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestLeaving::init()
+{
+    QFile::remove(QStringLiteral("Wavlorn.dat"));
+}
+
+void TestLeaving::leaveWhilePlacing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Выход") << QStringLiteral("Выход");
+    QTest::newRow("window closed") << QStringLiteral("close");
+}
+
+void TestLeaving::leaveWhilePlacing()
+{
+    QFETCH(QString, how);
+
+    TFSEA w;
+    ShowWindow(w);
+    TGameDriver driver(w);
+    StepNewGame(driver, w);
+    StepPlaceFleet(driver, w, {{1, 1, 4, Horizontal}});
+    driver.Then(QStringLiteral("leave"), [&w] { return Placing(w); }, [&w, how] { Leave(w, how); });
+
+    QCOMPARE(RunProgram(driver), 0);
+    QVERIFY2(!driver.TimedOut(), qPrintable(driver.Stuck()));
+    QVERIFY(driver.Finished());
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.StopRequested);
+    QVERIFY(!ResultsFileExists());
+}
+
+void TestLeaving::leaveInPlay_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Выход") << QStringLiteral("Выход");
+    QTest::newRow("window closed") << QStringLiteral("close");
+}
+
+// The loss message and the hall of fame still come; nothing is recorded.
+void TestLeaving::leaveInPlay()
+{
+    QFETCH(QString, how);
+
+    TFSEA w;
+    ShowWindow(w);
+    TGameDriver driver(w);
+    StepNewGame(driver, w);
+    StepPlaceFleet(driver, w);
+    StepStartGame(driver, w);
+    driver.Then(QStringLiteral("hit"), [&w] { return PlayersTurn(w); }, [&w] {
+        const QPoint ship = ShipCells(w.EnemyBoard).constFirst();
+        Fire(w, ship.x(), ship.y());
+    });
+    driver.Then(QStringLiteral("leave"), [&w] { return PlayersTurn(w); }, [&w, how] { Leave(w, how); });
+    QString message;
+    StepAnswerMessage(driver, &message);
+    int heroLevel = -1;
+    StepCloseHallOfFame(driver, &heroLevel);
+
+    QCOMPARE(RunProgram(driver), 0);
+    QVERIFY2(!driver.TimedOut(), qPrintable(driver.Stuck()));
+    QVERIFY(driver.Finished());
+    QCOMPARE(message, LossText);
+    QCOMPARE(heroLevel, 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.PlayerShots, 1);
+    QVERIFY(!ResultsFileExists());
+}
+
+void TestLeaving::clickQueuedBehindLeave_data()
+{
+    QTest::addColumn<bool>("ready"); // "Начать игру" offered, else the window as it starts
+    QTest::newRow("Начать игру") << true;
+    QTest::newRow("Новая Игра") << false;
+}
+
+// A click that still waits in the queue behind "Выход" starts no game that
+// would keep the program from ending.
+void TestLeaving::clickQueuedBehindLeave()
+{
+    QFETCH(bool, ready);
+
+    TFSEA w;
+    ShowWindow(w);
+    w.N17->setChecked(false);
+    TGameDriver driver(w);
+    QPushButton* button = w.Button1;
+    if (ready) {
+        StepNewGame(driver, w);
+        StepPlaceFleet(driver, w);
+        button = w.Button4;
+    }
+    driver.Then(QStringLiteral("leave, a click behind"), [&w, ready] { return ready ? Ready(w) : Shown(w.Button1); },
+                [&w, button] {
+                    QMetaObject::invokeMethod(w.N2, &QAction::trigger, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+                });
+
+    QCOMPARE(RunProgram(driver), 0);
+    QVERIFY2(!driver.TimedOut(), qPrintable(driver.Stuck()));
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.StopRequested);
+    QVERIFY2(!w.Timer1->isActive() && w.PlayerShots == 0, "no game was started");
+    if (!ready)
+        QVERIFY2(ShipCells(w.EnemyBoard).isEmpty(), "no new game was set up");
+}
+
+QTEST_MAIN(TestLeaving)
+#include "test_leaving.moc"
