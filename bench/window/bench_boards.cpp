@@ -6,8 +6,8 @@
 //   bench_boards shot FILE         the window mid-game, grabbed into FILE
 
 #include "USEA.h"
+#include "board.h"
 #include "fleet.h"
-#include "random.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,22 +31,38 @@ double ProcessorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A fleet on each board with every ship cell hit and none sunk, so every
-// pass of both timers draws 20 flames on each board.
-void MarkHitFleets(TFSEA& w)
+// A random fleet on each board, the player's drawn ship by ship.
+void LayOutFleets(TFSEA& w)
 {
-    RandSeed(7);
-    for (TBoard* board : {&w.PlayerBoard, &w.EnemyBoard}) {
+    for (TBoard* board : {&w.PlayerBoard, &w.EnemyBoard})
         LayOutRandomFleet(*board, [] {});
-        for (int col = 1; col <= BoardSize; ++col)
-            for (int row = 1; row <= BoardSize; ++row)
-                if (board->at(col, row).Decks > 0)
-                    board->at(col, row).State = 1;
-    }
+    for (int col = 1; col <= BoardSize; ++col)
+        for (int row = 1; row <= BoardSize; ++row) {
+            if (w.PlayerBoard.at(col, row).Decks == 0)
+                continue;
+            int c = col, r = row;
+            FindShipStart(w.PlayerBoard, c, r);
+            if (c == col && r == row)
+                w.DrawShip(w.Sea, col, row, w.PlayerBoard.at(col, row).Decks,
+                           ShipOrientation(w.PlayerBoard, col, row));
+        }
+}
+
+void HitEveryShipCell(TBoard& board)
+{
     for (int col = 1; col <= BoardSize; ++col)
         for (int row = 1; row <= BoardSize; ++row)
-            if (w.PlayerBoard.at(col, row).Decks > 0)
-                w.DrawShip(w.Sea, col, row, 1, Horizontal);
+            if (board.at(col, row).Decks > 0)
+                board.at(col, row).State = 1;
+}
+
+// Every ship cell hit and none sunk, so every pass of both timers draws 20
+// flames on each board.
+void MarkHitFleets(TFSEA& w)
+{
+    LayOutFleets(w);
+    HitEveryShipCell(w.PlayerBoard);
+    HitEveryShipCell(w.EnemyBoard);
 }
 
 // A loop of its own: quitting the application would ask the window to
@@ -94,7 +110,8 @@ int Redraw(TFSEA& w, int passes)
 
 int Shot(TFSEA& w, const char* file)
 {
-    MarkHitFleets(w);
+    LayOutFleets(w);
+    HitEveryShipCell(w.EnemyBoard);
     for (int col : {3, 4})
         w.DrawShotMarker(w.Sea2, col, 9);
     w.Label3->show();
