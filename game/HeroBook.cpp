@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,18 +81,22 @@ QRect CentredOnScreen(QSize size)
 TFHero::TFHero(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint
-                   | Qt::WindowStaysOnTopHint);
+    // A dialog border: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+    setObjectName(QStringLiteral("FHero"));
     setWindowTitle(QStringLiteral("Книга ГЕРОЕВ"));
     setFont(HeroBookFont());
     setFixedSize(327, 288);
     move(CentredOnScreen(size()).topLeft());
 
     Label1 = new QLabel(QStringLiteral("РАНГ"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 3, 28, 13);
 
     Rang = new QComboBox(this);
+    Rang->setObjectName(QStringLiteral("Rang"));
     Rang->setGeometry(8, 17, 310, 21);
     Rang->setEditable(true);
     // Typed text chooses a level; it never becomes an item of its own.
@@ -101,10 +106,12 @@ TFHero::TFHero(QWidget* parent)
                     QStringLiteral("Нептун")});
 
     HeroList = new QTableWidget(this);
+    HeroList->setObjectName(QStringLiteral("HeroList"));
     HeroList->setGeometry(9, 42, 309, 210);
     SetUpHeroList(HeroList);
 
     Button1 = new QPushButton(QStringLiteral("Выход"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(12, 259, 75, 25);
 
     setTabOrder(Button1, Rang);
@@ -130,6 +137,18 @@ void TFHero::RangChange()
 void TFHero::Button1Click()
 {
     close();
+}
+
+// Enter presses "Выход" only when it has the focus; in the level box it just
+// ends the typing, and in the list it does nothing.
+void TFHero::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() != Button1) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // Text in the edit field selects the item it names in full, in any letter

@@ -27,6 +27,9 @@ public:
     QTableWidget* HeroList; // the players of the chosen level
     QPushButton* Button1; // "Выход"
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void RangTextChanged(const QString& text);
 };

@@ -1,3 +1,4 @@
+#include "ULOGO.h"
 #include "USEA.h"
 #include "apptitle.h"
 
@@ -6,8 +7,11 @@
 
 int main(int argc, char* argv[])
 {
-    SetApplicationTitle(QStringLiteral("Бурунец"));
     QApplication app(argc, argv);
+    // The splash comes first, so the player sees something while the main
+    // window is being built.
+    ShowSplash();
+    SetApplicationTitle(QStringLiteral("Бурунец"));
     app.setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     TFSEA window;
     window.show();

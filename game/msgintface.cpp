@@ -36,6 +36,9 @@ public:
     explicit LoadedVestel(const QStringList& folders)
     {
         for (const QString& folder : folders) {
+            // A relative folder would be looked up from the current directory.
+            if (!QDir::isAbsolutePath(folder))
+                continue;
             const QString path = QDir(folder).absoluteFilePath(VestelFileName());
             if (QFileInfo::exists(path) && Load(path))
                 return;

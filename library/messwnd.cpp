@@ -24,7 +24,7 @@
 
 // The game unloads this library after every message, so no text here is a
 // QStringLiteral: a literal's characters stay in the library's own memory,
-// and Qt's caches (fonts, settings) could still point to them once it is
+// and any copy Qt kept past the call would point into a library that is
 // gone. Every string is built on the heap instead.
 
 TFVestel* FVestel = nullptr;
@@ -94,6 +94,7 @@ void TFVestel::CreateComponents()
 {
     setWindowTitle(QString::fromLatin1("***"));
     setFont(PixelFont("MS Sans Serif", QFont::SansSerif, 11, false));
+
     Bevel2 = new Bevel(Bevel::Shape::Frame, Bevel::Style::Raised, this);
     Bevel2->setObjectName(QString::fromLatin1("Bevel2"));
     SetClientSize(QSize(427, 147));

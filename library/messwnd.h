@@ -32,6 +32,7 @@ public:
     // The colour the hatch is drawn in from the next activation on.
     void SetPenColor(const QColor& colour) { penColor_ = colour; }
 
+    // The window's handlers, each named for its component and event.
     void filledimage();
     void vesteltimer1Timer();
     void SpeedButton1Click();

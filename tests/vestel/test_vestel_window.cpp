@@ -69,8 +69,8 @@ QColor Caption(const TFVestel& window)
     return window.SpeedButton1->palette().color(QPalette::ButtonText);
 }
 
-// The first pixel of the window's own picture that differs from the hatch
-// of pen over beneath, or a null point.
+// Where the window's own picture first differs from the hatch of pen over
+// beneath, or an empty text where it does not.
 QString FirstHatchFault(const QImage& picture, const QRect& area, const QList<QRect>& skip,
                         const QColor& pen, const QColor& beneath)
 {
@@ -377,6 +377,37 @@ private slots:
         sandbox.Store(ModernYes);
         const CreatedWindow created = CreateWindow();
         QCOMPARE(created.window->mask().contains(point), inside);
+    }
+
+    // A host timer may show a second message while the first is up.
+    void nestedCallLeavesTheOuterWindowWorking()
+    {
+        SettingsSandbox sandbox;
+        TFVestel* outer = nullptr;
+        TFVestel* afterInner = nullptr;
+        bool innerShown = false;
+        WhenModalShows([&](QWidget*) {
+            outer = FVestel;
+            QTimer watch;
+            watch.setInterval(10);
+            connect(&watch, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != outer && modal->isVisible()) {
+                    innerShown = true;
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                }
+            });
+            watch.start();
+            showvestel("inner", nullptr, 0x0000FF, 0, 12);
+            watch.stop();
+            afterInner = FVestel;
+            QTest::keyClick(outer, Qt::Key_Escape);
+        });
+        showvestel("outer", nullptr, 0xFF0000, 0x00FFFF, 16);
+        QVERIFY(innerShown);
+        QVERIFY(outer);
+        QCOMPARE(afterInner, outer);
+        QCOMPARE(FVestel, nullptr);
     }
 
     void centredOnPrimaryScreen_data()
