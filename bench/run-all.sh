@@ -88,6 +88,21 @@ idle_cpu=$(window_figure "idle window processor use" 1)
 timers_cpu=$(window_figure "timers over 20 hit cells per board" 1)
 redraw_us=$(window_figure "one redraw pass over 20 hit cells" 2)
 
+step "the game's waits, inside the window"
+"$build/bench/gameflow/bench_waits" 5 >"$logs/waits.txt" 2>&1
+waits_figure() {
+  sed -n "s/^$1: $2/\\1/p" "$logs/waits.txt" | head -n 1 | grep . ||
+    { echo "no '$1' in $logs/waits.txt" >&2; exit 1; }
+}
+grep -q '^platform: xcb' "$logs/waits.txt" || { echo "bench_waits found no X server: $(head -n 1 "$logs/waits.txt")" >&2; exit 1; }
+share='\([0-9.]*\) % of one core.*'
+reach='a move reaches the board in \([0-9]*\) µs median, \([0-9]*\) µs at 90 %.*/\1 \/ \2'
+placement_cpu_inside=$(waits_figure "placement wait" "$share")
+shot_cpu_inside=$(waits_figure "player's turn, both timers running" "$share")
+placement_reach=$(sed -n "s/^placement wait: $reach/p" "$logs/waits.txt" | head -n 1)
+shot_reach=$(sed -n "s/^player's turn, both timers running: $reach/p" "$logs/waits.txt" | head -n 1)
+[[ -n $placement_reach && -n $shot_reach ]] || { echo "no move figures in $logs/waits.txt" >&2; exit 1; }
+
 # --- the waits of a game, through real input --------------------------------
 step "the game waiting for the player's placement and for the player's shot"
 source "$source_dir/tests/e2e/x11session.sh"
@@ -140,8 +155,10 @@ cat <<EOF
 | resident memory, idle main window | $(mib "$idle_rss_kb") MiB | |
 | resident memory, waiting for the player's shot | $(mib "$game_rss_kb") MiB | |
 | processor, idle main window | $idle_cpu % of a core | < 1 % |
-| processor, waiting for the player's placement | $placement_cpu % of a core | < 1 % |
-| processor, waiting for the player's shot | $shot_cpu % of a core | < 1 % |
+| processor, waiting for the player's placement | $placement_cpu_inside % of a core (the program through real input: $placement_cpu %) | < 1 % |
+| processor, waiting for the player's shot, both timers on | $shot_cpu_inside % of a core (the program through real input: $shot_cpu %) | < 1 % |
+| a pointer move reaching the board, placement wait (median / p90) | $placement_reach µs | at once |
+| a pointer move reaching the board, player's turn (median / p90) | $shot_reach µs | at once |
 | processor, both timers over 20 hit cells a board | $timers_cpu % of a core | |
 | one redraw pass over 20 hit cells (median) | $redraw_us µs | |
 | target choice, Юнга (median / p99) | ${choice_median[0]} / ${choice_p99[0]} µs | |
