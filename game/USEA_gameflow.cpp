@@ -7,7 +7,6 @@
 
 #include "USEA.h"
 
-#include "HeroBook.h"
 #include "cursors.h"
 #include "fleet.h"
 #include "herofile.h"

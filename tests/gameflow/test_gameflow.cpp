@@ -4,6 +4,7 @@
 // programs live apart from the vestel library, so the bridge finds none.
 // Offscreen, scale 1.
 
+#include "HeroBook.h"
 #include "USEA.h"
 #include "fakespeaker.h"
 #include "gamedriver.h"
@@ -286,8 +287,14 @@ void TestGameFlow::lostGame()
         driver.Then(QStringLiteral("miss"), [&w] { return PlayersTurn(w); },
                     [&] { Fire(w, miss.x(), miss.y()); });
         StepAnswerMessage(driver, &message);
-        if (options)
-            StepCloseHallOfFame(driver, &heroLevel);
+        if (!options)
+            return;
+        driver.Then(QStringLiteral("the ships are shown before the hall of fame"),
+                    [] { return ActiveModal<TFHero>() != nullptr; }, [&] {
+                        const QPoint first = enemyShips.constFirst();
+                        QVERIFY(!Alike(CellPixels(w, w.Sea2, first.x(), first.y()), shipPixels.constFirst(), 0));
+                    });
+        StepCloseHallOfFame(driver, &heroLevel);
     });
     DRIVE(driver);
 
@@ -463,6 +470,7 @@ void TestGameFlow::pressDuringExplosion()
     driver.Then(QStringLiteral("shoot, and press again in the explosion"), [&w] { return PlayersTurn(w); }, [&w] {
         FakeSpeaker().OnWait = [&w](int) {
             FakeSpeaker().OnWait = nullptr;
+            QVERIFY2(!w.Situation->isActive(), "the enemy board's redraw waits for the explosion");
             const QPoint at = CellPoint(w, 2, 1);
             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(w.Sea2, new QMouseEvent(type, at, w.Sea2->mapToGlobal(at),
@@ -474,6 +482,7 @@ void TestGameFlow::pressDuringExplosion()
         QCOMPARE(w.PlayerShots, 1);
         QCOMPARE(w.EnemyBoard.at(2, 1).State, 0);
         QVERIFY(w.Sea2->isEnabledTo(w.Panel3) && w.Panel3->isEnabled());
+        QVERIFY(w.Situation->isActive());
     });
     StepStop(driver, QStringLiteral("stop"), [&w] { return PlayersTurn(w); }, w);
     QString message;

@@ -4,8 +4,6 @@
 
 #include "USEA.h"
 #include "cursors.h"
-#include "fakespeaker.h"
-#include "fleet.h"
 #include "gamedriver.h"
 #include "gameplay.h"
 #include "pictures.h"
