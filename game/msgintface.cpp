@@ -89,9 +89,17 @@ bool CallShowVestel(ShowVestelProc show, const QString& text) noexcept
     }
 }
 
+// The game's texts break their lines with LF CR, as the message library
+// expects; the plain box would show that pair as two breaks.
+QString WithSingleLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+}
+
 void ShowPlainMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), WithSingleLineBreaks(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

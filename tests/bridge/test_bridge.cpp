@@ -202,6 +202,23 @@ private slots:
         QCOMPARE(MappedVestels(), QStringList());
     }
 
+    void plainBoxBreaksEachLineOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("LF CR") << QStringLiteral("Ваша подводная лодка\n\rпогибла");
+        QTest::newRow("CR LF") << QStringLiteral("Ваша подводная лодка\r\nпогибла");
+        QTest::newRow("LF") << QStringLiteral("Ваша подводная лодка\nпогибла");
+    }
+    void plainBoxBreaksEachLineOnce()
+    {
+        QFETCH(QString, text);
+        SettingsSandbox sandbox;
+        QTemporaryDir empty;
+        const Shown shown = ShowThrough({empty.path()}, text);
+        QCOMPARE(shown.kind, QStringLiteral("box"));
+        QCOMPARE(shown.text, QStringLiteral("Ваша подводная лодка\nпогибла"));
+    }
+
     void neverLoadsFromTheCurrentDirectory()
     {
         SettingsSandbox sandbox;
