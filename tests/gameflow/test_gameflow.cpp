@@ -25,7 +25,9 @@
 namespace {
 
 const QString WinText = QStringLiteral("Ты победил, морячок....");
-const QString LossText = QStringLiteral("Ваша подводная лодка\n\rпогибла в неравном воздушном бою!");
+// The game breaks the loss text with LF CR; the plain message box shows
+// that pair as one line break.
+const QString LossText = QStringLiteral("Ваша подводная лодка\nпогибла в неравном воздушном бою!");
 
 QAction* LevelItem(TFSEA& w, const QString& caption)
 {

@@ -16,7 +16,9 @@
 
 namespace {
 
-const QString LossText = QStringLiteral("Ваша подводная лодка\n\rпогибла в неравном воздушном бою!");
+// The game breaks the loss text with LF CR; the plain message box shows
+// that pair as one line break.
+const QString LossText = QStringLiteral("Ваша подводная лодка\nпогибла в неравном воздушном бою!");
 
 // The ways out: the menu item, or the window manager's close.
 void Leave(TFSEA& w, const QString& how)
