@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --parallel
+# The game alone; it brings the message library it loads along.
+cmake --build --preset release --parallel --target kelvora
 exec build/release/bin/kelvora
