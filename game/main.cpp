@@ -1,6 +1,6 @@
-#include "ULOGO.h"
-#include "USEA.h"
-#include "apptitle.h"
+#include "game/splash/ULOGO.h"
+#include "game/window/USEA.h"
+#include "game/bridge/apptitle.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "bevel.h"
+#include "library/bevel.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "hostapp.h"
+#include "library/hostapp.h"
 
 #include <QApplication>
 

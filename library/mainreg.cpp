@@ -1,4 +1,4 @@
-#include "mainreg.h"
+#include "library/mainreg.h"
 
 #include <QSettings>
 #include <QVariant>

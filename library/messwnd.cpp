@@ -1,11 +1,11 @@
-#include "messwnd.h"
+#include "library/messwnd.h"
 
-#include "bevel.h"
-#include "bgrcolor.h"
-#include "hostapp.h"
-#include "mainreg.h"
-#include "textconv.h"
-#include "vestel.h"
+#include "library/bevel.h"
+#include "common/bgrcolor.h"
+#include "library/hostapp.h"
+#include "library/mainreg.h"
+#include "library/textconv.h"
+#include "library/vestel.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -202,7 +202,7 @@ void TFVestel::filledimage()
 
 void TFVestel::vesteltimer1Timer()
 {
-    const QColor blink = FromBgr(BlinkColor);
+    const QColor blink = ToQColor(BlinkColor);
     SetTextColor(SpeedButton1, TextColor(SpeedButton1) == blink ? Label1->palette().color(QPalette::WindowText)
                                                                 : blink);
 }
@@ -299,14 +299,14 @@ void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t p
         font.setPointSize(fontSize);
         FVestel->Label1->setFont(font);
     }
-    SetTextColor(FVestel->Label1, FromBgr(fontColour));
+    SetTextColor(FVestel->Label1, ToQColor(fontColour));
 
     FVestel->Label2->setText(DecodeCallerText(secondText));
-    SetTextColor(FVestel->Label2, FromBgr(fontColour));
+    SetTextColor(FVestel->Label2, ToQColor(fontColour));
 
     BlinkColor = fontColour != 0 ? 0x000000 : 0xFFFFFF;
-    SetTextColor(FVestel->SpeedButton1, FromBgr(fontColour));
-    FVestel->SetPenColor(FromBgr(penColour));
+    SetTextColor(FVestel->SpeedButton1, ToQColor(fontColour));
+    FVestel->SetPenColor(ToQColor(penColour));
 
     FVestel->exec();
 }

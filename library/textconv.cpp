@@ -1,6 +1,6 @@
-#include "textconv.h"
+#include "library/textconv.h"
 
-#include <QStringDecoder>
+#include "common/cp1251.h"
 
 #include <algorithm>
 
@@ -37,18 +37,6 @@ QString NormaliseLineBreaks(const QString& text)
     return out;
 }
 
-QString DecodeCp1251(const QByteArray& bytes)
-{
-    QStringDecoder decoder("windows-1251");
-    if (decoder.isValid())
-        return decoder.decode(bytes);
-    // A Qt built without the converter still shows the ASCII part.
-    QString out;
-    for (const char b : bytes)
-        out += static_cast<unsigned char>(b) < 0x80 ? QChar(QLatin1Char(b)) : QChar(QChar::ReplacementCharacter);
-    return out;
-}
-
 char16_t AsciiUpper(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
@@ -60,7 +48,7 @@ QString DecodeCallerText(const char* bytes)
 {
     if (!bytes)
         return QString();
-    return NormaliseLineBreaks(DecodeCp1251(QByteArray(bytes)));
+    return NormaliseLineBreaks(FromCp1251(QByteArray(bytes)));
 }
 
 bool SameTextAsciiCase(QStringView a, QStringView b)

@@ -1,4 +1,4 @@
-#include "artpixmap.h"
+#include "resources/artpixmap.h"
 
 #include <QGuiApplication>
 

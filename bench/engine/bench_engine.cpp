@@ -3,12 +3,12 @@
 // the window's redraw of the player's board is taken to run right after
 // every shot, so sunk ships read as water at the next aiming.
 
-#include "board.h"
-#include "fleet.h"
-#include "opponent.h"
-#include "opponenthost.h"
-#include "random.h"
-#include "randomfleet.h"
+#include "game/engine/board.h"
+#include "game/engine/fleet.h"
+#include "game/engine/opponent.h"
+#include "game/engine/opponenthost.h"
+#include "game/engine/random.h"
+#include "game/engine/randomfleet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 //     handler: median, 90th percentile and largest, in µs.
 // Usage: bench_waits [seconds per measurement, default 5]
 
-#include "USEA.h"
+#include "game/window/USEA.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // What recording a game and showing the hall of fame cost, over results
 // files of growing size. Runs in a temporary directory of its own.
 
-#include "HeroBook.h"
-#include "herofile.h"
+#include "game/heroes/HeroBook.h"
+#include "game/heroes/herofile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // game is silent, and how long the waits and the explosion really take.
 // The sound card is SDL's default unless SDL_AUDIODRIVER names another;
 // without one it is the disk driver writing to the null device.
-#include "Usnd.h"
-#include "explosionsound.h"
-#include "soundcard.h"
-#include "squarewave.h"
+#include "game/sound/Usnd.h"
+#include "game/sound/explosionsound.h"
+#include "game/sound/soundcard.h"
+#include "game/sound/squarewave.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "board.h"
+#include "game/engine/board.h"
 
-#include "shipcells.h"
+#include "game/engine/shipcells.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "fleet.h"
+#include "game/engine/fleet.h"
 
-#include "random.h"
-#include "randomfleet.h"
-#include "shipcells.h"
+#include "game/engine/random.h"
+#include "game/engine/randomfleet.h"
+#include "game/engine/shipcells.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // The fleet and its placement rule, shared by the random layout of the
 // computer's fleet and the player's manual placement.
 
-#include "board.h"
+#include "game/engine/board.h"
 
 #include <functional>
 

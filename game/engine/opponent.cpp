@@ -1,7 +1,7 @@
-#include "opponent.h"
+#include "game/engine/opponent.h"
 
-#include "random.h"
-#include "shipcells.h"
+#include "game/engine/random.h"
+#include "game/engine/shipcells.h"
 
 #include <algorithm>
 

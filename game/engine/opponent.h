@@ -2,8 +2,8 @@
 // The computer's side of the game: it chooses a cell by its level and fires
 // at the player's board.
 
-#include "board.h"
-#include "opponenthost.h"
+#include "game/engine/board.h"
+#include "game/engine/opponenthost.h"
 
 class TComputerOpponent {
 public:

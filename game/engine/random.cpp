@@ -1,4 +1,4 @@
-#include "random.h"
+#include "game/engine/random.h"
 
 #include <cassert>
 #include <chrono>

@@ -2,7 +2,7 @@
 // The random layout without its re-seeding, so that tests and benchmarks can
 // repeat a layout from a fixed seed (RandSeed).
 
-#include "board.h"
+#include "game/engine/board.h"
 
 #include <functional>
 

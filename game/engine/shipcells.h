@@ -2,7 +2,7 @@
 // Walks the cells of one ship, shared by the ship operations of the board,
 // the fleet and the computer opponent.
 
-#include "board.h"
+#include "game/engine/board.h"
 
 // Calls visit(col, row) on each of the length cells of a ship from its first
 // cell (col, row): down the column when orientation is Vertical, along the row

@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "resources/artgen/canvas.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The full set of pictures in the order and under the names the game loads.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 QList<Picture> DrawGameArt(int scale)
 {

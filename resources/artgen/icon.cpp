@@ -1,8 +1,8 @@
 // The application icon: an olive warship on turquoise water in the ring of
 // the gun sight, drawn afresh for every size so small icons stay clean.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <QPainterPath>
 

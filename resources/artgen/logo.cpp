@@ -1,8 +1,8 @@
 // The splash drawing: a striped lighthouse on a rock, its lamp lit, over
 // rolling waves.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <QPainterPath>
 

@@ -7,9 +7,9 @@
 // when left out) receives the desktop icons kelvora-<N>.png. --preview writes
 // a sample board and contact sheets for judging the pictures by eye.
 
-#include "artwork.h"
-#include "canvas.h"
-#include "preview.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
+#include "resources/artgen/preview.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The markers drawn on a board: the flame of a hit, the grave of a sunk ship
 // and the rings of a shot.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <QPainterPath>
 

@@ -1,8 +1,8 @@
 // The two mouse pointers: the gun sight over the enemy board and the
 // invisible pointer used while a ship is being placed.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <cmath>
 #include <numbers>

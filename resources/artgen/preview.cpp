@@ -1,7 +1,7 @@
-#include "preview.h"
+#include "resources/artgen/preview.h"
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Turquoise shallow water: a soft play of depth with a net of caustics, the
 // bright lines that sunlight focuses on a sandy bottom.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // row 15 of every cell, outlined in black above and below, so a bow, any
 // number of middles and a stern read as one hull.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <QPainterPath>
 

@@ -1,8 +1,8 @@
 // The column of water thrown up by a shot: it rises from the bottom of the
 // cell, stands at full height and falls back.
 
-#include "artwork.h"
-#include "canvas.h"
+#include "resources/artgen/artwork.h"
+#include "resources/artgen/canvas.h"
 
 #include <QPainterPath>
 

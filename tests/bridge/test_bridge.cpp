@@ -2,10 +2,10 @@
 // without the export or with one that fails, the search order, and that the
 // library is loaded for one message only.
 
-#include "apptitle.h"
-#include "modalwatch.h"
-#include "msgintface_p.h"
-#include "settingssandbox.h"
+#include "game/bridge/apptitle.h"
+#include "tests/library/modalwatch.h"
+#include "game/bridge/msgintface_p.h"
+#include "tests/library/settingssandbox.h"
 
 #include <QAbstractButton>
 #include <QDir>

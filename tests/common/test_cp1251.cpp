@@ -1,4 +1,4 @@
-#include "cp1251.h"
+#include "common/cp1251.h"
 
 #include <QTest>
 

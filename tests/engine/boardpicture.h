@@ -6,7 +6,7 @@
 //   A..D  ship cell of length 1..4, fired at
 //   a..d  ship cell of length 1..4, sunk
 
-#include "board.h"
+#include "game/engine/board.h"
 
 #include <QStringList>
 

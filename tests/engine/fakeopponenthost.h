@@ -4,8 +4,8 @@
 // cells once their graves are drawn. It records what the opponent drew and
 // every use of the aiming label outside a target choice.
 
-#include "opponenthost.h"
-#include "board.h"
+#include "game/engine/opponenthost.h"
+#include "game/engine/board.h"
 
 #include <QPoint>
 #include <QString>

@@ -3,7 +3,7 @@
 // over side and corner neighbours, so two ships that touch merge into one
 // shape and fail the check.
 
-#include "board.h"
+#include "game/engine/board.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,7 +1,7 @@
 // The board model and the ship geometry read off the cells.
 
-#include "board.h"
-#include "boardpicture.h"
+#include "game/engine/board.h"
+#include "tests/engine/boardpicture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The program's shared generator.
 
-#include "random.h"
+#include "game/engine/random.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "gamedriver.h"
+#include "tests/gameflow/gamedriver.h"
 
-#include "USEA.h"
+#include "game/window/USEA.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "gameplay.h"
+#include "tests/gameflow/gameplay.h"
 
-#include "HeroBook.h"
-#include "USEA.h"
-#include "cp1251.h"
-#include "gamedriver.h"
+#include "game/heroes/HeroBook.h"
+#include "game/window/USEA.h"
+#include "common/cp1251.h"
+#include "tests/gameflow/gamedriver.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

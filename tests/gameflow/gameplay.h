@@ -3,7 +3,7 @@
 // the player's input through real mouse and key events, the steps of a
 // game for the driver, and the results file as it lies on disk.
 
-#include "board.h"
+#include "game/engine/board.h"
 
 #include <QApplication>
 #include <QList>

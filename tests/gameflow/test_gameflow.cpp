@@ -4,12 +4,12 @@
 // programs live apart from the vestel library, so the bridge finds none.
 // Offscreen, scale 1.
 
-#include "HeroBook.h"
-#include "USEA.h"
-#include "fakespeaker.h"
-#include "gamedriver.h"
-#include "gameplay.h"
-#include "pictures.h"
+#include "game/heroes/HeroBook.h"
+#include "game/window/USEA.h"
+#include "tests/window/fakespeaker.h"
+#include "tests/gameflow/gamedriver.h"
+#include "tests/gameflow/gameplay.h"
+#include "tests/window/pictures.h"
 
 #include <QAction>
 #include <QInputDialog>

@@ -4,9 +4,9 @@
 // game still shows its loss message, and the program waits for the player to
 // close it (here the test does) before it ends. Offscreen, scale 1.
 
-#include "USEA.h"
-#include "gamedriver.h"
-#include "gameplay.h"
+#include "game/window/USEA.h"
+#include "tests/gameflow/gamedriver.h"
+#include "tests/gameflow/gameplay.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 // the pointer, the turn, the drop and its refusals. Played through the
 // window's real mouse events inside a running new game. Offscreen, scale 1.
 
-#include "USEA.h"
-#include "cursors.h"
-#include "gamedriver.h"
-#include "gameplay.h"
-#include "pictures.h"
+#include "game/window/USEA.h"
+#include "game/window/cursors.h"
+#include "tests/gameflow/gamedriver.h"
+#include "tests/gameflow/gameplay.h"
+#include "tests/window/pictures.h"
 
 #include <QAction>
 #include <QPushButton>

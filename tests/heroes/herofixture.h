@@ -2,7 +2,7 @@
 // Shared by the results-file suites: every test runs in an empty temporary
 // current directory, where the results file is read and written by name.
 
-#include "herofile.h"
+#include "game/heroes/herofile.h"
 
 #include <QDir>
 #include <QFile>

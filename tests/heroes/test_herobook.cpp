@@ -1,9 +1,9 @@
 // The hall-of-fame window: what it lists, the level box, and the list's
 // behaviour as a read-only report.
 
-#include "HeroBook.h"
-#include "herofixture.h"
-#include "hottrackdelegate.h"
+#include "game/heroes/HeroBook.h"
+#include "tests/heroes/herofixture.h"
+#include "game/heroes/hottrackdelegate.h"
 
 #include <QApplication>
 #include <QComboBox>

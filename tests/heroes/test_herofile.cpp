@@ -1,7 +1,7 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once.
 
-#include "herofixture.h"
+#include "tests/heroes/herofixture.h"
 
 #include <QCoreApplication>
 #include <QLockFile>

@@ -3,9 +3,9 @@
 // fame: nothing crashes, and every record but the one a game goes to keeps
 // its bytes.
 
-#include "HeroBook.h"
-#include "cp1251.h"
-#include "herofixture.h"
+#include "game/heroes/HeroBook.h"
+#include "common/cp1251.h"
+#include "tests/heroes/herofixture.h"
 
 #include <QApplication>
 #include <QScopeGuard>

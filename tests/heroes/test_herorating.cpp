@@ -1,7 +1,7 @@
 // The hall-of-fame rating: 100·D·W over S·L (S alone when L <= 0), half to
 // even, capped at 100, the previous row's rating when it cannot be formed.
 
-#include "herorating.h"
+#include "game/heroes/herorating.h"
 
 #include <QTest>
 

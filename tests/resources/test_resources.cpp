@@ -4,7 +4,7 @@
 // turns or mirrors of each other). Runs at scale 1 and, as a second test,
 // with QT_SCALE_FACTOR=2.
 
-#include "artpixmap.h"
+#include "resources/artpixmap.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "explosionsound.h"
+#include "game/sound/explosionsound.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Plays the speaker into SDL's disk audio driver, which writes in real time
 // what a sound card would have played, and reads the samples back.
-#include "Usnd.h"
-#include "soundcard.h"
-#include "sysver.h"
+#include "game/sound/Usnd.h"
+#include "game/sound/soundcard.h"
+#include "game/sound/sysver.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Without a usable audio device the speaker is silent and the game goes on.
 // The device opens once a process, so each case runs the speaker in a child
 // process of this same program.
-#include "Usnd.h"
+#include "game/sound/Usnd.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "Usnd.h"
-#include "tickcounter.h"
-#include "timerdivisor.h"
+#include "game/sound/Usnd.h"
+#include "game/sound/tickcounter.h"
+#include "game/sound/timerdivisor.h"
 
 #include <QElapsedTimer>
 #include <QTest>

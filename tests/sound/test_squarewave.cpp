@@ -1,4 +1,4 @@
-#include "squarewave.h"
+#include "game/sound/squarewave.h"
 
 #include <QTest>
 

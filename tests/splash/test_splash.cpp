@@ -1,7 +1,7 @@
 // The splash window: its colour grades, its contents, and the life it leads
 // between ShowSplash and its own timer. Runs offscreen at scale 1.
 
-#include "ULOGO.h"
+#include "game/splash/ULOGO.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
-#include "fakespeaker.h"
+#include "tests/window/fakespeaker.h"
 
-#include "Usnd.h"
-#include "explosionsound.h"
+#include "game/sound/Usnd.h"
+#include "game/sound/explosionsound.h"
 
 TFakeSpeaker& FakeSpeaker()
 {

@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "tests/window/pictures.h"
 
-#include "USEA.h"
+#include "game/window/USEA.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 // Drawing on the boards: cells and pixels, the grid, ship sprites, markers,
 // the explosion and the redraw passes. Runs offscreen at scale 1.
 
-#include "USEA.h"
-#include "cursors.h"
-#include "fakespeaker.h"
-#include "pictures.h"
+#include "game/window/USEA.h"
+#include "game/window/cursors.h"
+#include "tests/window/fakespeaker.h"
+#include "tests/window/pictures.h"
 
 #include <QAction>
 #include <QFrame>

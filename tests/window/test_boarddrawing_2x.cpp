@@ -1,9 +1,9 @@
 // The boards on a 200 % screen: the test runs offscreen with
 // QT_SCALE_FACTOR=2, so every logical pixel is two device pixels each way.
 
-#include "USEA.h"
-#include "fakespeaker.h"
-#include "pictures.h"
+#include "game/window/USEA.h"
+#include "tests/window/fakespeaker.h"
+#include "tests/window/pictures.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The image control's mouse reports. Runs offscreen at scale 1.
 
-#include "imagecontrol.h"
+#include "game/window/imagecontrol.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The main window: its start state, the level items, the options and the
 // ways out. Runs offscreen at scale 1.
 
-#include "ULOGO.h"
-#include "USEA.h"
-#include "fakespeaker.h"
+#include "game/splash/ULOGO.h"
+#include "game/window/USEA.h"
+#include "tests/window/fakespeaker.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,0 +1,130 @@
+#include "game/bridge/msgintface.h"
+
+#include "game/bridge/msgintface_p.h"
+
+#include "game/bridge/apptitle.h"
+#include "common/cp1251.h"
+#include "library/vestel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+QString VestelFileName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("vestel.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libvestel.dylib");
+#else
+    return QStringLiteral("libvestel.so");
+#endif
+}
+
+// The library, loaded for one message and unloaded when this goes, however
+// the call into it ends.
+class LoadedVestel {
+public:
+    explicit LoadedVestel(const QStringList& folders)
+    {
+        for (const QString& folder : folders) {
+            // A relative folder would be looked up from the current directory.
+            if (!QDir::isAbsolutePath(folder))
+                continue;
+            const QString path = QDir(folder).absoluteFilePath(VestelFileName());
+            if (QFileInfo::exists(path) && Load(path))
+                return;
+        }
+#ifdef Q_OS_WIN
+        // Keeps the current directory out of the platform's search.
+        SetDllDirectoryW(L"");
+#endif
+        // A bare name has no folder part, so QLibrary hands it to the
+        // platform's search as it is and never tries the current directory.
+        Load(QStringLiteral("vestel"));
+    }
+    ~LoadedVestel()
+    {
+        if (library_.isLoaded())
+            library_.unload();
+    }
+    LoadedVestel(const LoadedVestel&) = delete;
+    LoadedVestel& operator=(const LoadedVestel&) = delete;
+
+    ShowVestelProc Export()
+    {
+        // resolve() would otherwise try to load a library that is not there.
+        if (!library_.isLoaded())
+            return nullptr;
+        return reinterpret_cast<ShowVestelProc>(library_.resolve("showvestel"));
+    }
+
+private:
+    bool Load(const QString& name)
+    {
+        library_.setFileName(name);
+        return library_.load();
+    }
+
+    QLibrary library_;
+};
+
+// False when the export ended by an exception. The exception is gone
+// before the library is unloaded, as its code may live there.
+bool CallShowVestel(ShowVestelProc show, const QString& text) noexcept
+{
+    try {
+        show(ToCp1251(text).constData(), nullptr, 0xFF0000, 0x00FFFF, 16);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The game's texts break their lines with LF CR, as the message library
+// expects; the plain box would show that pair as two breaks.
+QString WithSingleLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+}
+
+void ShowPlainMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), WithSingleLineBreaks(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+QStringList VestelSearchFolders(const QString& programFolder)
+{
+    return {programFolder,
+            QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral(KELVORA_VESTEL_INSTALL_DIR)))};
+}
+
+void ShowGameMessageFrom(const QStringList& folders, const QString& text)
+{
+    bool shown = false;
+    {
+        LoadedVestel vestel(folders);
+        if (const ShowVestelProc show = vestel.Export())
+            shown = CallShowVestel(show, text);
+    }
+    if (!shown)
+        ShowPlainMessage(text);
+}
+
+void ShowGameMessage(const QString& text)
+{
+    ShowGameMessageFrom(VestelSearchFolders(QCoreApplication::applicationDirPath()), text);
+}

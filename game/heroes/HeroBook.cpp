@@ -1,0 +1,201 @@
+#include "game/heroes/HeroBook.h"
+
+#include "common/cp1251.h"
+#include "game/heroes/herofile.h"
+#include "game/heroes/hottrackdelegate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+
+enum Column { NameColumn, RatingColumn, WinsColumn, LossesColumn, ColumnCount };
+
+QFont HeroBookFont()
+{
+    QFont font = QApplication::font();
+    // The first family that is installed wins; elsewhere the system's sans serif stands in.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      font.family()});
+    font.setPixelSize(11);
+    return font;
+}
+
+void SetUpHeroList(QTableWidget* list)
+{
+    list->setColumnCount(ColumnCount);
+    list->setHorizontalHeaderLabels({QStringLiteral("Боец"), QStringLiteral("Рейтинг"),
+                                     QStringLiteral("Побед"), QStringLiteral("Поражений")});
+    const int widths[ColumnCount] = {130, 60, 45, 70};
+    for (int column = 0; column < ColumnCount; ++column)
+        list->setColumnWidth(column, widths[column]);
+
+    QHeaderView* header = list->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false); // a click on a caption neither sorts nor selects
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+
+    list->setShowGrid(true);
+    list->setWordWrap(false);
+    list->setSortingEnabled(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list for the next control instead of walking its cells.
+    list->setTabKeyNavigation(false);
+    new HotTrackDelegate(list);
+}
+
+void AddRow(QTableWidget* list, const QString& name, int rating, qint32 wins, qint32 losses)
+{
+    const int row = list->rowCount();
+    list->insertRow(row);
+    const QString cells[ColumnCount] = {name, QString::number(rating) + QLatin1Char('%'),
+                                        QString::number(wins), QString::number(losses)};
+    for (int column = 0; column < ColumnCount; ++column)
+        list->setItem(row, column, new QTableWidgetItem(cells[column]));
+}
+
+QRect CentredOnScreen(QSize size)
+{
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    QRect rect(QPoint(), size);
+    if (screen)
+        rect.moveCenter(screen->availableGeometry().center());
+    return rect;
+}
+
+} // namespace
+
+TFHero::TFHero(QWidget* parent)
+    : QDialog(parent)
+{
+    // A dialog border: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+    setObjectName(QStringLiteral("FHero"));
+    setWindowTitle(QStringLiteral("Книга ГЕРОЕВ"));
+    setFont(HeroBookFont());
+    setFixedSize(327, 288);
+    move(CentredOnScreen(size()).topLeft());
+
+    Label1 = new QLabel(QStringLiteral("РАНГ"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 3, 28, 13);
+
+    Rang = new QComboBox(this);
+    Rang->setObjectName(QStringLiteral("Rang"));
+    Rang->setGeometry(8, 17, 310, 21);
+    Rang->setEditable(true);
+    // Typed text chooses a level; it never becomes an item of its own.
+    Rang->setInsertPolicy(QComboBox::NoInsert);
+    Rang->setMaxVisibleItems(4);
+    Rang->addItems({QStringLiteral("Юнга"), QStringLiteral("Матрос"), QStringLiteral("Капитан"),
+                    QStringLiteral("Нептун")});
+
+    HeroList = new QTableWidget(this);
+    HeroList->setObjectName(QStringLiteral("HeroList"));
+    HeroList->setGeometry(9, 42, 309, 210);
+    SetUpHeroList(HeroList);
+
+    Button1 = new QPushButton(QStringLiteral("Выход"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(12, 259, 75, 25);
+
+    setTabOrder(Button1, Rang);
+    setTabOrder(Rang, HeroList);
+    Button1->setFocus();
+
+    connect(Rang, &QComboBox::currentIndexChanged, this, &TFHero::RangChange);
+    connect(Rang, &QComboBox::editTextChanged, this, &TFHero::RangTextChanged);
+    connect(Button1, &QPushButton::clicked, this, &TFHero::Button1Click);
+}
+
+void TFHero::SelectLevel(int level)
+{
+    const QSignalBlocker quiet(Rang);
+    Rang->setCurrentIndex(level >= 0 && level < Rang->count() ? level : -1);
+}
+
+void TFHero::RangChange()
+{
+    FillHeroList(HeroList, Rang->currentIndex());
+}
+
+void TFHero::Button1Click()
+{
+    close();
+}
+
+// Enter presses "Выход" only when it has the focus; in the level box it just
+// ends the typing, and in the list it does nothing.
+void TFHero::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() != Button1) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Text in the edit field selects the item it names in full, in any letter
+// case, and no item otherwise; the field keeps what was typed.
+void TFHero::RangTextChanged(const QString& text)
+{
+    const int typed = Rang->findText(text, Qt::MatchFixedString);
+    if (typed == Rang->currentIndex())
+        return; // a choice from the list, already handled by RangChange
+    {
+        const QSignalBlocker quiet(Rang);
+        const int cursor = Rang->lineEdit()->cursorPosition();
+        Rang->setCurrentIndex(typed);
+        Rang->setEditText(text);
+        Rang->lineEdit()->setCursorPosition(cursor);
+    }
+    RangChange();
+}
+
+void ShowHallOfFame(int level)
+{
+    TFHero hero;
+    hero.SelectLevel(level);
+    FillHeroList(hero.HeroList, hero.Rang->currentIndex());
+    hero.exec();
+}
+
+void FillHeroList(QTableWidget* list, int level)
+{
+    list->setRowCount(0);
+    int previous = 0; // a first row whose rating cannot be formed shows 0 %
+    ForEachHeroRecord([&](qint64, const THeroRecord& record) {
+        if (record.Level != level)
+            return true;
+        previous = HeroRating(record, previous);
+        AddRow(list, FromCp1251(record.NameBytes()), previous, record.Wins, record.Losses);
+        return true;
+    });
+}
+
+int FindListItem(const QString& caption, const QTableWidget* list)
+{
+    int found = -1;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QTableWidgetItem* item = list->item(row, NameColumn);
+        if (item && item->text() == caption)
+            found = row;
+    }
+    return found;
+}

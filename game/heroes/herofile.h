@@ -1,0 +1,30 @@
+#pragma once
+// The results file "Wavlorn.dat" in the current directory: one 72-byte
+// record per player name and level.
+
+#include "game/heroes/herorecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+inline constexpr char HeroFileName[] = "Wavlorn.dat";
+// Beside the results file; it serialises the updates of several running games.
+inline constexpr char HeroLockFileName[] = "Wavlorn.dat.lock";
+
+// The bytes a name is stored and matched as: Windows-1251, at most 50 of them.
+QByteArray HeroNameBytes(const QString& name);
+
+// Calls visit(index, record) for every whole record in file order until it
+// returns false. A missing, unreadable or irregular file holds no records.
+using HeroRecordVisitor = std::function<bool(qint64 index, const THeroRecord& record)>;
+void ForEachHeroRecord(const HeroRecordVisitor& visit);
+
+// The index of the first record whose name matches byte for byte and whose
+// level is `level`, with that record copied into `record`; otherwise -1 and
+// `record` is left alone.
+qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record);
+
+// won: 1 for a won game, anything else a loss. name: at most 50 characters.
+void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name);

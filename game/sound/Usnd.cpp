@@ -1,0 +1,58 @@
+#include "game/sound/Usnd.h"
+
+#include "game/sound/soundcard.h"
+#include "game/sound/sysver.h"
+#include "game/sound/tickcounter.h"
+#include "game/sound/timerdivisor.h"
+
+#include <cstdint>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr int kBeepMs = 3; // every tone on the NT family
+
+void Beep3ms(int hz)
+{
+#ifdef _WIN32
+    Beep(static_cast<DWORD>(hz), kBeepMs);
+#else
+    (void)hz;
+#endif
+}
+
+} // namespace
+
+void SpeakerTone(int hz)
+{
+    if (IsNtPlatform()) {
+        Beep3ms(hz);
+        return;
+    }
+    // A frequency the timer cannot make is no tone at all, as the system's
+    // beep treats it.
+    if (hz <= 0)
+        SoundCardOff();
+    else
+        SoundCardTone(TimerDivisor(hz));
+}
+
+void SpeakerOff()
+{
+    // The NT family's beeps end by themselves.
+    if (!IsNtPlatform())
+        SoundCardOff();
+}
+
+// Spins rather than sleeps: a sleep could last far longer than the 2 ms steps
+// of the whistle. The signed difference keeps a wait whole across the
+// counter's wrap.
+void BusyWait(int ms)
+{
+    const std::uint32_t start = TickCount();
+    while (static_cast<std::int32_t>(TickCount() - start) < ms) {
+    }
+}

@@ -1,0 +1,21 @@
+#include "game/sound/explosionsound.h"
+
+#include "game/sound/Usnd.h"
+#include "game/engine/random.h"
+
+namespace {
+
+class TPcSpeaker final : public TSpeaker {
+public:
+    void Tone(int hz) override { SpeakerTone(hz); }
+    void Off() override { SpeakerOff(); }
+    void Wait(int ms) override { BusyWait(ms); }
+};
+
+} // namespace
+
+void PlayExplosionSound()
+{
+    TPcSpeaker speaker;
+    PlayExplosionSound(speaker, Random);
+}

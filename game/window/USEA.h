@@ -1,0 +1,223 @@
+#pragma once
+// The main window TFSEA: the two boards, the menu with the options and the
+// level, the game flow, the manual placement and the board drawing.
+//
+// Its implementation is split by concern:
+//   USEA_window.cpp     controls, layout, menu, options and level
+//   USEA_drawing.cpp    board pictures, markers, sprites, explosion, timers
+//   USEA_gameflow.cpp   new game, the game loop, the player's shot
+//   USEA_placement.cpp  manual placement of the player's fleet
+
+#include "game/engine/board.h"
+#include "game/window/imagecontrol.h"
+#include "game/engine/opponent.h"
+#include "game/engine/opponenthost.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+class TFSEA : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFSEA(QWidget* parent = nullptr);
+    ~TFSEA() override;
+
+    // Controls, by their designer names. Public like a designer form's, so
+    // the tests and the other halves of the window reach them directly.
+    QWidget* ClientArea = nullptr;       // the 416 x 282 area below the menu
+    TImageControl* Image2 = nullptr;     // hidden holder of the clean sea picture
+    QFrame* Bevel2 = nullptr;            // raised strip behind the two board titles
+    QLabel* Label1 = nullptr;            // board title "Ваша база"
+    QLabel* Label2 = nullptr;            // board title "Вражеская территория"
+    QToolButton* SpeedButton1 = nullptr; // size button "X1", ships of one
+    QToolButton* SpeedButton2 = nullptr; // size button "X2", ships of two
+    QToolButton* SpeedButton3 = nullptr; // size button "X3", ships of three
+    QToolButton* SpeedButton4 = nullptr; // size button "X4", the ship of four
+    QLabel* Label4 = nullptr;            // the player's score, beside "Вы"
+    QLabel* Label5 = nullptr;            // the computer's score, beside "Оппонент"
+    QLabel* Label6 = nullptr;            // caption "Вы"
+    QLabel* Label7 = nullptr;            // caption "Оппонент"
+    QLabel* Label3 = nullptr;            // aiming indicator "Прицеливаюсь..."
+    QFrame* Panel1 = nullptr;            // raised container of both boards
+    QFrame* Panel2 = nullptr;            // sunken frame of the left board
+    TImageControl* Sea = nullptr;        // left board, the player's fleet
+    TImageControl* LocBot = nullptr;     // ghost ship that follows the pointer
+    QFrame* Bevel1 = nullptr;            // raised divider between the boards
+    QFrame* Panel3 = nullptr;            // sunken frame of the right board
+    // Right board, the computer's fleet; enabled while it is the player's
+    // turn. Read that with Sea2->isEnabledTo(Panel3): Panel3 is disabled
+    // while a shot is handled.
+    TImageControl* Sea2 = nullptr;
+    QPushButton* Button1 = nullptr;      // "Новая Игра"
+    QPushButton* Button4 = nullptr;      // "Начать игру"
+    QTimer* Situation = nullptr;         // 150 ms redraw of the right board
+    QTimer* Timer1 = nullptr;            // 100 ms redraw of the left board
+
+    // Image lists of 20 x 20 artwork with alpha, at the screen's scale.
+    std::array<QImage, 4> HBot; // horizontal ship segments
+    std::array<QImage, 4> vBot; // vertical ship segments
+    std::array<QImage, 4> fire; // flame, mirrored flame, grave, rings
+    std::array<QImage, 6> bom;  // explosion frames
+
+    // Main menu MainMenu1.
+    QMenu* N1 = nullptr;             // menu "Файл"
+    QAction* N8 = nullptr;           // "Новая игра", twin of Button1
+    QAction* N9 = nullptr;           // "Начать игру", twin of Button4
+    QAction* N16 = nullptr;          // "Остановить игру"
+    QAction* N2 = nullptr;           // "Выход"
+    QMenu* N3 = nullptr;             // menu "Опции"
+    QAction* N4 = nullptr;           // option "Звук"
+    QMenu* N10 = nullptr;            // level submenu "Уровень сложности"; see SetLevelMenuEnabled
+    QActionGroup* LevelGroup = nullptr; // makes the four level items one radio group
+    QAction* N11 = nullptr;          // level item "Юнга"
+    QAction* N12 = nullptr;          // level item "Матрос"
+    QAction* N13 = nullptr;          // level item "Капитан"
+    QAction* N19 = nullptr;          // level item "Нептун"
+    QAction* N14 = nullptr;          // option "Анимация"
+    QAction* N15 = nullptr;          // "Книга героев"
+    QAction* N17 = nullptr;          // option "Показывать КГ автоматически"
+    QAction* N18 = nullptr;          // option "Показывать целые корабли при завершении игры"
+    QMenu* N5 = nullptr;             // menu "Помощь"
+    QAction* N6 = nullptr;           // "О программе"
+    QAction* N7 = nullptr;           // "Справка", does nothing
+
+    // The game's state, alive for the whole run.
+    TBoard PlayerBoard;            // the player's fleet, shown on Sea
+    TBoard EnemyBoard;             // the computer's fleet, shown on Sea2
+    std::uint8_t LevelIndex = 1;   // 0 Юнга, 1 Матрос, 2 Капитан, 3 Нептун
+    QString LevelName;             // caption of the chosen level, for the title
+    std::int32_t SpacingSlack = 5; // slack of the computer's spacing rule
+    QString PlayerName;            // upper case; empty before the first game
+    bool StopRequested = false;    // ends the waits of the game flow
+    std::int32_t PlayerShots = 0;  // the player's shots in this game
+    std::int32_t SelectedSize = 0; // length of the ship being placed, 0 none
+    std::int32_t PlaceHorizontal = 0;       // orientation of that ship
+    std::array<std::int32_t, 4> PlacedCount{}; // ships placed, by length 1..4
+    std::int32_t CellWidth = 0;    // pixel size of one cell, set by SetUpBoards
+    std::int32_t CellHeight = 0;
+    // Built once by PrepareMarkers; again only after a change of scale.
+    std::array<QImage, 4> MarkerBitmaps;
+    std::uint8_t BlinkPhase = 1;   // flipped by every redraw pass
+
+    // The window as the opponent sees it.
+    class THostLink final : public TOpponentHost {
+    public:
+        explicit THostLink(TFSEA& window) : Window(window) {}
+        TLevel CheckedLevel() const override;
+        int SpacingSlack() const override;
+        void ProcessPendingMessages() override;
+        void SetAimingLabelVisible(bool visible) override;
+        void PlayExplosion(int col, int row) override;
+        void DrawShotMarker(int col, int row) override;
+        void RedrawPlayerBoard() override;
+
+    private:
+        TFSEA& Window;
+    };
+    THostLink OpponentHost{*this};
+    TComputerOpponent Opponent{PlayerBoard, OpponentHost}; // the computer side
+
+    // Menu handlers. The option items N14, N17 and N18 are checkable:
+    // choosing one flips its own tick, and nothing else happens.
+    void N2Click();  // "Выход"
+    void N16Click(); // "Остановить игру"
+    void N4Click();  // "Звук"
+    void N11Click(); // "Юнга"
+    void N12Click(); // "Матрос"
+    void N13Click(); // "Капитан"
+    void N19Click(); // "Нептун"
+    void N15Click(); // "Книга героев"
+    void N6Click();  // "О программе"
+    void FormCreate();
+
+    // "Бурунец," + LevelName + " " + PlayerName.
+    void SetGameTitle();
+    // N8 and N9 show exactly when their buttons do; call it wherever
+    // Button1 or Button4 is shown or hidden.
+    void SyncMenuTwins();
+    // The level submenu N10, as an item of the options menu.
+    void SetLevelMenuEnabled(bool enabled);
+    bool LevelMenuEnabled() const;
+    // The explosion sound, while "Звук" is ticked.
+    void ExplosionSound();
+
+    // Game flow.
+    void Button1Click(); // "Новая Игра"
+    void Button4Click(); // "Начать игру"
+    void Sea2MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    void ResetForNewGame();
+    void WaitForPlayerShot();
+    void AnnounceWin();
+    void AnnounceLoss();
+
+    // Manual placement.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SeaMouseMove(TShiftState shift, int x, int y);
+    void LocBotMouseMove(TShiftState shift, int x, int y);
+    void SeaMouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    void SeaDblClick();
+    void ShowGhostShip(int length, int orientation);
+
+    // Board drawing.
+    void SetUpBoards();
+    int CellLeft(int col) const;
+    int CellTop(int row) const;
+    int ColumnAt(int x) const;
+    int RowAt(int y) const;
+    void PrepareMarkers();
+    void DrawMarker(TImageControl* picture, int col, int row, int kind);
+    void DrawSunkMarker(TImageControl* picture, int col, int row);
+    void DrawShotMarker(TImageControl* picture, int col, int row);
+    void PlayExplosion(TImageControl* picture, int col, int row);
+    void RedrawBoardState(TImageControl* picture, TBoard& board);
+    // Fills bitmap with the sprite of a ship of length n; transparent around it.
+    void BuildShipBitmap(int n, int orientation, QImage& bitmap);
+    void DrawShip(TImageControl* picture, int col, int row, int n, int orientation);
+    void ShowRemainingShips();
+    void SituationTimer();
+    void Timer1Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void CreateTimers();
+    void WireControls();
+    void LoadBoardArtwork(); // the sea and the image lists, at this scale
+    void ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack);
+
+    bool Leaving = false;      // "Выход" is running its message passes
+    bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
+    bool CloseAllowed = false; // the close that "Выход" itself performs
+
+    // Steps of the game flow and the placement.
+    void AskPlayerName();             // the name dialog, then the name's rules
+    void ShowSizeButtons();
+    bool AllSizeButtonsHidden() const;
+    void WaitForFleetPlaced();        // the placement wait
+    void EndGame();                   // message, record, options
+    void SelectShipSize(int length);  // a size button's click
+    void HideGhostShip();
+    void CountPlacedShip(int length); // hides the length's button at its quota
+    QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
+    // "Выход" has begun: a click that was still waiting starts no game.
+    bool ProgramEnding() const;
+};

@@ -1,0 +1,261 @@
+// The game flow: a new game, the game loop and the player's shot.
+//
+// There is no phase variable. The waits below run the event loop one pass at
+// a time, and the handlers that run inside those passes tell them what
+// happened through StopRequested, the enabled state of Sea2 and the
+// visibility of the four size buttons.
+
+#include "game/window/USEA.h"
+
+#include "game/window/cursors.h"
+#include "game/engine/fleet.h"
+#include "game/heroes/herofile.h"
+#include "game/bridge/msgintface.h"
+#include "game/engine/random.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoopLocker>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString DefaultPlayerName = QStringLiteral("НЕМО");
+constexpr int NameInputMax = 255;
+constexpr int RecordedNameMax = 50;
+
+const QString WinText = QStringLiteral("Ты победил, морячок....");
+const QString LossText = QStringLiteral("Ваша подводная лодка") + QStringLiteral("\n\r") +
+                         QStringLiteral("погибла в неравном воздушном бою!");
+
+// Like enabling a timer that may already run: a running one keeps its beat.
+void EnableTimer(QTimer* timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+// One pass of the event loop that sleeps until an event arrives when none
+// is waiting. Every handler that changes what a wait looks at runs inside
+// such a pass, so the pass returns after it and the wait tests again.
+void WaitForNextEvent()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+// A nested game keeps the application alive: a close that "Выход" makes while
+// this runs ends the program only once the game has unwound, so the stopped
+// game still shows its message first.
+void TFSEA::Button1Click()
+{
+    if (ProgramEnding())
+        return;
+    const QEventLoopLocker keepRunning;
+    // A stop left from an earlier game would end this placement at once.
+    StopRequested = false;
+    ResetForNewGame();
+    PlayerShots = 0;
+    AskPlayerName();
+    SetGameTitle();
+    Label4->setText(QStringLiteral("0"));
+    Label5->setText(QStringLiteral("0"));
+    LayOutRandomFleet(EnemyBoard, [] { QCoreApplication::processEvents(); });
+    ShowSizeButtons();
+    WaitForFleetPlaced();
+    Button4->show();
+    Button1->hide();
+    SyncMenuTwins();
+    SetLevelMenuEnabled(false);
+}
+
+// A game started then would wait on a closed window, and the program would
+// never end.
+bool TFSEA::ProgramEnding() const
+{
+    return Leaving || CloseAllowed;
+}
+
+void TFSEA::ResetForNewGame()
+{
+    Randomize();
+    Opponent.AimCounter = 0;
+    PlacedCount.fill(0);
+    ShowSizeButtons();
+    ClearBoard(PlayerBoard);
+    ClearBoard(EnemyBoard);
+    SetUpBoards();
+    // After SetUpBoards, which registers the pointers anew.
+    LocBot->setCursor(ScreenCursor(HiddenCursor));
+}
+
+// Cancel keeps the name as it was; an empty one becomes "НЕМО". Spaces
+// alone are a name.
+void TFSEA::AskPlayerName()
+{
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Назовитесь"));
+    dialog.setLabelText(QStringLiteral("Введите Ваше  ИМЯ"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(PlayerName);
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(NameInputMax);
+    if (dialog.exec() == QDialog::Accepted)
+        PlayerName = dialog.textValue();
+    if (PlayerName.isEmpty())
+        PlayerName = DefaultPlayerName;
+    PlayerName = QLocale::system().toUpper(PlayerName);
+}
+
+void TFSEA::ShowSizeButtons()
+{
+    for (int length = 1; length <= 4; ++length)
+        SizeButton(length)->show();
+}
+
+bool TFSEA::AllSizeButtonsHidden() const
+{
+    for (int length = 1; length <= 4; ++length)
+        if (SizeButton(length)->isVisibleTo(ClientArea))
+            return false;
+    return true;
+}
+
+// Ends with the pass after the one that hid the last size button, or with
+// the pass in which a stop was asked for. That last pass does not sleep:
+// nothing may be left to wake it.
+void TFSEA::WaitForFleetPlaced()
+{
+    for (;;) {
+        const bool placed = AllSizeButtonsHidden();
+        if (placed)
+            QCoreApplication::processEvents();
+        else
+            WaitForNextEvent();
+        if (placed || StopRequested)
+            return;
+    }
+}
+
+void TFSEA::Button4Click()
+{
+    if (ProgramEnding())
+        return;
+    const QEventLoopLocker keepRunning;
+    Sea2->setEnabled(true);
+    EnableTimer(Situation);
+    EnableTimer(Timer1);
+    Button4->hide();
+    Button1->hide();
+    SyncMenuTwins();
+    StopRequested = false;
+
+    for (;;) {
+        WaitForPlayerShot();
+        if (StopRequested)
+            break;
+        if (!IsFleetSunk(PlayerBoard) && !IsFleetSunk(EnemyBoard))
+            while (Opponent.ComputerShot()) {
+            }
+        Label5->setText(QString::number(CountHitDecks(PlayerBoard)));
+        if (IsFleetSunk(PlayerBoard) || IsFleetSunk(EnemyBoard))
+            break;
+    }
+    EndGame();
+}
+
+// The turn ends when a handler disables Sea2: a miss, the last enemy ship
+// sunk, or "Остановить игру".
+void TFSEA::WaitForPlayerShot()
+{
+    Sea2->setEnabled(true);
+    for (;;) {
+        if (StopRequested)
+            return;
+        WaitForNextEvent();
+        if (!Sea2->isEnabledTo(Panel3))
+            return;
+    }
+}
+
+// A stopped game shows the loss message but is not recorded.
+void TFSEA::EndGame()
+{
+    // Whatever ended the game, no shot may follow it.
+    Sea2->setEnabled(false);
+    if (PlayerName.size() > RecordedNameMax)
+        PlayerName.truncate(RecordedNameMax);
+    const int level = LevelIndex;
+    const int shots = std::uint8_t(PlayerShots);
+    bool won = false;
+    int enemyHits = 0;
+    if (IsFleetSunk(EnemyBoard)) {
+        AnnounceWin();
+        won = true;
+        enemyHits = std::uint8_t(CountHitDecks(PlayerBoard));
+    } else {
+        AnnounceLoss();
+    }
+    if (!StopRequested)
+        RecordGameResult(won ? 1 : 0, level, shots, enemyHits, PlayerName);
+    Button1->show();
+    SyncMenuTwins();
+    SetLevelMenuEnabled(true);
+    if (N18->isChecked())
+        ShowRemainingShips();
+    if (N17->isChecked())
+        N15->trigger();
+}
+
+void TFSEA::AnnounceWin()
+{
+    ShowGameMessage(WinText);
+}
+
+void TFSEA::AnnounceLoss()
+{
+    ShowGameMessage(LossText);
+}
+
+// Panel3 stays disabled while the shot is handled, as the explosion runs the
+// event loop: no second press can start a shot inside this one.
+void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
+{
+    const int col = ColumnAt(x);
+    const int row = RowAt(y);
+    // The outermost pixels give no cell; such a press does nothing at all.
+    if (!TBoard::OnBoard(col, row))
+        return;
+    if (!Panel3->isEnabled() || !Sea2->isEnabledTo(Panel3))
+        return; // not the player's turn
+    Panel3->setEnabled(false);
+
+    TCell& cell = EnemyBoard.at(col, row);
+    if (cell.State == 0) {
+        ++PlayerShots;
+        Situation->stop();
+        PlayExplosion(Sea2, col, row);
+        DrawShotMarker(Sea2, col, row);
+        cell.State = 1;
+        Situation->start();
+        if (cell.Decks == 0)
+            Sea2->setEnabled(false);
+    }
+    if (cell.Decks > 0)
+        MarkShipSunk(col, row, EnemyBoard);
+    Label4->setText(QString::number(CountHitDecks(EnemyBoard)));
+    if (IsFleetSunk(EnemyBoard)) {
+        Situation->stop();
+        RedrawBoardState(Sea2, EnemyBoard);
+        Sea2->setEnabled(false);
+    }
+    Panel3->setEnabled(true);
+}
