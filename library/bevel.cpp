@@ -2,23 +2,23 @@
 
 #include <QPainter>
 
-Bevel::Bevel(Shape shape, Style style, QWidget* parent)
-    : QWidget(parent), shape_(shape), style_(style)
+TBevel::TBevel(TShape shape, TStyle style, QWidget* parent)
+    : QWidget(parent), Shape(shape), Style(style)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Bevel::paintEvent(QPaintEvent*)
+void TBevel::paintEvent(QPaintEvent*)
 {
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
-    const QColor first = style_ == Style::Raised ? light : dark;
-    const QColor second = style_ == Style::Raised ? dark : light;
+    const QColor first = Style == TStyle::Raised ? light : dark;
+    const QColor second = Style == TStyle::Raised ? dark : light;
     const int right = width() - 1;
     const int bottom = height() - 1;
 
     QPainter painter(this);
-    if (shape_ == Shape::TopLine) {
+    if (Shape == TShape::TopLine) {
         painter.setPen(first);
         painter.drawLine(0, 0, right, 0);
         painter.setPen(second);

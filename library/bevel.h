@@ -4,17 +4,17 @@
 
 #include <QWidget>
 
-class Bevel : public QWidget {
+class TBevel : public QWidget {
 public:
-    enum class Shape { Frame, TopLine };
-    enum class Style { Raised, Lowered };
+    enum class TShape { Frame, TopLine };
+    enum class TStyle { Raised, Lowered };
 
-    Bevel(Shape shape, Style style, QWidget* parent);
+    TBevel(TShape shape, TStyle style, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Shape shape_;
-    Style style_;
+    TShape Shape;
+    TStyle Style;
 };

@@ -26,25 +26,25 @@ char* ownArgv[] = {programName, nullptr};
 
 } // namespace
 
-HostApplication::HostApplication()
+THostApplication::THostApplication()
 {
     if (QCoreApplication::instance()) {
-        canShowWindows_ = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        ShowsWindows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
         return;
     }
     if (!DisplayAvailable())
         return;
     // Creating the application sets the C locale from the environment; the
     // host gets its own back when the call is over.
-    hostLocale_ = std::setlocale(LC_ALL, nullptr);
-    owned_ = std::make_unique<QApplication>(ownArgc, ownArgv);
-    canShowWindows_ = true;
+    HostLocale = std::setlocale(LC_ALL, nullptr);
+    Owned = std::make_unique<QApplication>(ownArgc, ownArgv);
+    ShowsWindows = true;
 }
 
-HostApplication::~HostApplication()
+THostApplication::~THostApplication()
 {
-    if (!owned_)
+    if (!Owned)
         return;
-    owned_.reset();
-    std::setlocale(LC_ALL, hostLocale_.constData());
+    Owned.reset();
+    std::setlocale(LC_ALL, HostLocale.constData());
 }

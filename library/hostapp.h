@@ -9,19 +9,19 @@
 
 class QApplication;
 
-class HostApplication {
+class THostApplication {
 public:
-    HostApplication();
-    ~HostApplication();
-    HostApplication(const HostApplication&) = delete;
-    HostApplication& operator=(const HostApplication&) = delete;
+    THostApplication();
+    ~THostApplication();
+    THostApplication(const THostApplication&) = delete;
+    THostApplication& operator=(const THostApplication&) = delete;
 
     // False where no window can be shown: there is no display to open,
     // or the host's application object is not a widgets application.
-    bool CanShowWindows() const { return canShowWindows_; }
+    bool CanShowWindows() const { return ShowsWindows; }
 
 private:
-    std::unique_ptr<QApplication> owned_;
-    QByteArray hostLocale_;
-    bool canShowWindows_ = false;
+    std::unique_ptr<QApplication> Owned;
+    QByteArray HostLocale;
+    bool ShowsWindows = false;
 };

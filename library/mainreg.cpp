@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QVariant>
 
-SettingTypeError::SettingTypeError(const QString& name)
+TSettingTypeError::TSettingTypeError(const QString& name)
     : std::runtime_error(QString::fromLatin1("Invalid data type for '%1'").arg(name).toStdString())
 {
 }
@@ -20,6 +20,6 @@ QString ReadSetting(const QString& name)
     // Only a stored string counts; converting anything else (a list, a
     // number, bytes) would make up a value the user never wrote.
     if (value.typeId() != QMetaType::QString)
-        throw SettingTypeError(name);
+        throw TSettingTypeError(name);
     return value.toString();
 }

@@ -9,11 +9,11 @@
 
 // A value that is there but is not a string (a number or a list stored by
 // another program).
-class SettingTypeError : public std::runtime_error {
+class TSettingTypeError : public std::runtime_error {
 public:
-    explicit SettingTypeError(const QString& name);
+    explicit TSettingTypeError(const QString& name);
 };
 
 // The string stored under name, or an empty string when there is none.
-// Throws SettingTypeError for a value of another type.
+// Throws TSettingTypeError for a value of another type.
 QString ReadSetting(const QString& name);

@@ -95,7 +95,7 @@ void TFVestel::CreateComponents()
     setWindowTitle(QString::fromLatin1("***"));
     setFont(PixelFont("MS Sans Serif", QFont::SansSerif, 11, false));
 
-    Bevel2 = new Bevel(Bevel::Shape::Frame, Bevel::Style::Raised, this);
+    Bevel2 = new TBevel(TBevel::TShape::Frame, TBevel::TStyle::Raised, this);
     Bevel2->setObjectName(QString::fromLatin1("Bevel2"));
     SetClientSize(QSize(427, 147));
 
@@ -105,7 +105,7 @@ void TFVestel::CreateComponents()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetTextColor(Label1, Qt::black);
 
-    Bevel1 = new Bevel(Bevel::Shape::TopLine, Bevel::Style::Lowered, this);
+    Bevel1 = new TBevel(TBevel::TShape::TopLine, TBevel::TStyle::Lowered, this);
     Bevel1->setObjectName(QString::fromLatin1("Bevel1"));
     Bevel1->setGeometry(14, 109, 405, 13);
 
@@ -169,9 +169,9 @@ void TFVestel::ApplyModernLook()
 void TFVestel::TakeBackground()
 {
     const qreal ratio = devicePixelRatioF();
-    canvas_ = QImage(size() * ratio, QImage::Format_RGB32);
-    canvas_.setDevicePixelRatio(ratio);
-    canvas_.fill(Qt::black);
+    Canvas = QImage(size() * ratio, QImage::Format_RGB32);
+    Canvas.setDevicePixelRatio(ratio);
+    Canvas.fill(Qt::black);
     QScreen* const where = screen();
     if (!where)
         return;
@@ -181,7 +181,7 @@ void TFVestel::TakeBackground()
     const QPixmap beneath = where->grabWindow(0, offset.x(), offset.y(), width(), height());
     if (beneath.isNull())
         return;
-    QPainter painter(&canvas_);
+    QPainter painter(&Canvas);
     painter.drawPixmap(QRect(QPoint(0, 0), size()), beneath);
 }
 
@@ -189,12 +189,12 @@ void TFVestel::TakeBackground()
 // pixel whose coordinates add up to an even number takes the pen colour.
 void TFVestel::filledimage()
 {
-    if (canvas_.isNull())
+    if (Canvas.isNull())
         return;
-    const QRgb pen = penColor_.rgb();
-    for (int y = 0; y < canvas_.height(); ++y) {
-        auto* const line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-        for (int x = y % 2; x < canvas_.width(); x += 2)
+    const QRgb pen = PenColor.rgb();
+    for (int y = 0; y < Canvas.height(); ++y) {
+        auto* const line = reinterpret_cast<QRgb*>(Canvas.scanLine(y));
+        for (int x = y % 2; x < Canvas.width(); x += 2)
             line[x] = pen;
     }
     update();
@@ -250,10 +250,10 @@ void TFVestel::showEvent(QShowEvent* event)
 void TFVestel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (canvas_.isNull())
+    if (Canvas.isNull())
         painter.fillRect(rect(), Qt::black);
     else
-        painter.drawImage(rect(), canvas_);
+        painter.drawImage(rect(), Canvas);
 }
 
 void TFVestel::keyPressEvent(QKeyEvent* event)
@@ -282,7 +282,7 @@ void CentreOnPrimaryScreen(QWidget& window)
 void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t penColour,
                        std::uint32_t fontColour, std::int32_t fontSize)
 {
-    const HostApplication host;
+    const THostApplication host;
     if (!host.CanShowWindows())
         return;
 

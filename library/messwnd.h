@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-class Bevel;
+class TBevel;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -22,15 +22,15 @@ class TFVestel : public QDialog {
 public:
     TFVestel();
 
-    Bevel* Bevel2;              // raised frame around the whole window
+    TBevel* Bevel2;              // raised frame around the whole window
     QLabel* Label1;             // the main text
-    Bevel* Bevel1;              // separator line above the second text
+    TBevel* Bevel1;              // separator line above the second text
     QLabel* Label2;             // the second text
     QToolButton* SpeedButton1;  // the blinking "Ok" that closes the window
     QTimer* vesteltimer1;       // blinks the "Ok" caption
 
     // The colour the hatch is drawn in from the next activation on.
-    void SetPenColor(const QColor& colour) { penColor_ = colour; }
+    void SetPenColor(const QColor& colour) { PenColor = colour; }
 
     // The window's handlers, each named for its component and event.
     void filledimage();
@@ -56,8 +56,8 @@ private:
 
     // What the window shows beneath its children, in device pixels: the
     // screen as it was before the window appeared, with the hatch over it.
-    QImage canvas_;
-    QColor penColor_;
+    QImage Canvas;
+    QColor PenColor;
 };
 
 // The window of the call in progress; a nested call (a host timer showing

@@ -21,7 +21,7 @@ namespace {
 
 void SquareWaveBuffer(benchmark::State& state)
 {
-    TSquareWave wave(kSoundCardRate, 5000);
+    TSquareWave wave(SoundCardRate, 5000);
     std::vector<std::int16_t> buffer(256);
     for (auto _ : state) {
         wave.Fill(buffer.data(), int(buffer.size()), 3993.289);

@@ -31,9 +31,9 @@ QString VestelFileName()
 
 // The library, loaded for one message and unloaded when this goes, however
 // the call into it ends.
-class LoadedVestel {
+class TLoadedVestel {
 public:
-    explicit LoadedVestel(const QStringList& folders)
+    explicit TLoadedVestel(const QStringList& folders)
     {
         for (const QString& folder : folders) {
             // A relative folder would be looked up from the current directory.
@@ -51,30 +51,30 @@ public:
         // platform's search as it is and never tries the current directory.
         Load(QStringLiteral("vestel"));
     }
-    ~LoadedVestel()
+    ~TLoadedVestel()
     {
-        if (library_.isLoaded())
-            library_.unload();
+        if (Library.isLoaded())
+            Library.unload();
     }
-    LoadedVestel(const LoadedVestel&) = delete;
-    LoadedVestel& operator=(const LoadedVestel&) = delete;
+    TLoadedVestel(const TLoadedVestel&) = delete;
+    TLoadedVestel& operator=(const TLoadedVestel&) = delete;
 
     ShowVestelProc Export()
     {
         // resolve() would otherwise try to load a library that is not there.
-        if (!library_.isLoaded())
+        if (!Library.isLoaded())
             return nullptr;
-        return reinterpret_cast<ShowVestelProc>(library_.resolve("showvestel"));
+        return reinterpret_cast<ShowVestelProc>(Library.resolve("showvestel"));
     }
 
 private:
     bool Load(const QString& name)
     {
-        library_.setFileName(name);
-        return library_.load();
+        Library.setFileName(name);
+        return Library.load();
     }
 
-    QLibrary library_;
+    QLibrary Library;
 };
 
 // False when the export ended by an exception. The exception is gone
@@ -116,7 +116,7 @@ void ShowGameMessageFrom(const QStringList& folders, const QString& text)
 {
     bool shown = false;
     {
-        LoadedVestel vestel(folders);
+        TLoadedVestel vestel(folders);
         if (const ShowVestelProc show = vestel.Export())
             shown = CallShowVestel(show, text);
     }

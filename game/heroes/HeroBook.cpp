@@ -17,7 +17,7 @@
 
 namespace {
 
-enum Column { NameColumn, RatingColumn, WinsColumn, LossesColumn, ColumnCount };
+enum TColumn { NameColumn, RatingColumn, WinsColumn, LossesColumn, ColumnCount };
 
 QFont HeroBookFont()
 {
@@ -53,7 +53,7 @@ void SetUpHeroList(QTableWidget* list)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the list for the next control instead of walking its cells.
     list->setTabKeyNavigation(false);
-    new HotTrackDelegate(list);
+    new THotTrackDelegate(list);
 }
 
 void AddRow(QTableWidget* list, const QString& name, int rating, qint32 wins, qint32 losses)

@@ -16,13 +16,13 @@ namespace {
 
 // Far longer than an update takes, short enough that a stuck second copy of
 // the game does not freeze this one for long.
-constexpr int LockWaitMs = 5000;
+constexpr int LockWaitMilliseconds = 5000;
 
 // Qt's own wait doubles its pauses up to seconds, which would let a second
 // copy of the game miss the lock again and again; a short steady poll does not.
 bool AcquireLock(QLockFile& lock)
 {
-    QDeadlineTimer deadline(LockWaitMs);
+    QDeadlineTimer deadline(LockWaitMilliseconds);
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
@@ -165,7 +165,7 @@ void RecordGameResult(int won, int level, int shots, int enemyHits, const QStrin
     QLockFile lock(QString::fromLatin1(HeroLockFileName));
     // A lock whose holder died is taken over at once; one whose holder still
     // lives after this long counts as stale as well.
-    lock.setStaleLockTime(LockWaitMs);
+    lock.setStaleLockTime(LockWaitMilliseconds);
     // When the lock cannot be had in time, or not at all, the game is written
     // without it rather than lost: the replace stays atomic, and only a stuck
     // writer that later wakes up could undo this one update.

@@ -7,13 +7,13 @@ namespace {
 
 // An exact product of two 64-bit values, high half first so that the
 // default ordering compares products.
-struct Wide {
-    quint64 high = 0;
-    quint64 low = 0;
-    auto operator<=>(const Wide&) const = default;
+struct TWide {
+    quint64 High = 0;
+    quint64 Low = 0;
+    auto operator<=>(const TWide&) const = default;
 };
 
-Wide Multiply(quint64 a, quint64 b)
+TWide Multiply(quint64 a, quint64 b)
 {
     const quint64 aLow = a & 0xffffffffu, aHigh = a >> 32;
     const quint64 bLow = b & 0xffffffffu, bHigh = b >> 32;
@@ -34,7 +34,7 @@ quint64 Magnitude(qint64 value)
 // 0 < d <= 2^62, and 100·p / d below 2^33.
 quint64 RoundedPercent(quint64 p, quint64 d)
 {
-    const Wide hundredP = Multiply(100, p);
+    const TWide hundredP = Multiply(100, p);
     // A floating-point guess is off by one at most; the exact products settle it.
     quint64 whole = quint64(100.0 * double(p) / double(d));
     while (whole > 0 && Multiply(whole, d) > hundredP)

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum Offset {
+enum TRecordOffset {
     NameLengthAt = 0,
     NameAt = 1,
     Filler1At = 51,

@@ -5,19 +5,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-HotTrackDelegate::HotTrackDelegate(QAbstractItemView* view)
+THotTrackDelegate::THotTrackDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
-    , view(view)
+    , View(view)
 {
-    view->setMouseTracking(true);
-    view->viewport()->installEventFilter(this);
-    view->setItemDelegate(this);
+    View->setMouseTracking(true);
+    View->viewport()->installEventFilter(this);
+    View->setItemDelegate(this);
 }
 
-void HotTrackDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void THotTrackDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
-    if (index.row() == hotRow && !(option.state & QStyle::State_Selected)) {
+    if (index.row() == HoveredRow && !(option.state & QStyle::State_Selected)) {
         QColor hot = option.palette.color(QPalette::Highlight);
         hot.setAlpha(48);
         painter->fillRect(option.rect, hot);
@@ -25,19 +25,19 @@ void HotTrackDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-bool HotTrackDelegate::eventFilter(QObject* watched, QEvent* event)
+bool THotTrackDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove)
-        SetHotRow(view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row());
+        SetHotRow(View->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row());
     else if (event->type() == QEvent::Leave)
         SetHotRow(-1);
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-void HotTrackDelegate::SetHotRow(int row)
+void THotTrackDelegate::SetHotRow(int row)
 {
-    if (row == hotRow)
+    if (row == HoveredRow)
         return;
-    hotRow = row;
-    view->viewport()->update();
+    HoveredRow = row;
+    View->viewport()->update();
 }

@@ -5,12 +5,12 @@
 
 class QAbstractItemView;
 
-class HotTrackDelegate : public QStyledItemDelegate {
+class THotTrackDelegate : public QStyledItemDelegate {
 public:
     // Installs itself on `view` and watches the pointer over its viewport.
-    explicit HotTrackDelegate(QAbstractItemView* view);
+    explicit THotTrackDelegate(QAbstractItemView* view);
 
-    int HotRow() const { return hotRow; }
+    int HotRow() const { return HoveredRow; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -21,6 +21,6 @@ protected:
 private:
     void SetHotRow(int row);
 
-    QAbstractItemView* view;
-    int hotRow = -1;
+    QAbstractItemView* View;
+    int HoveredRow = -1;
 };

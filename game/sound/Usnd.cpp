@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr int kBeepMs = 3; // every tone on the NT family
+constexpr int BeepMilliseconds = 3; // every tone on the NT family
 
 void Beep3ms(int hz)
 {
 #ifdef _WIN32
-    Beep(static_cast<DWORD>(hz), kBeepMs);
+    Beep(static_cast<DWORD>(hz), BeepMilliseconds);
 #else
     (void)hz;
 #endif

@@ -15,8 +15,8 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr std::int16_t kAmplitude = 5000; // about a sixth of full scale
-constexpr Uint16 kBufferSamples = 256;    // about 5 ms, near the whistle's 2 ms steps
+constexpr std::int16_t Amplitude = 5000; // about a sixth of full scale
+constexpr Uint16 BufferSamples = 256;    // about 5 ms, near the whistle's 2 ms steps
 
 class TSoundCard {
 public:
@@ -29,27 +29,27 @@ public:
     // 0 is silence.
     void SetDivisor(std::uint16_t divisor)
     {
-        std::lock_guard lock(mutex_);
-        divisor_.store(divisor, std::memory_order_relaxed);
+        std::lock_guard lock(Mutex);
+        Divisor.store(divisor, std::memory_order_relaxed);
         if (divisor == 0) {
-            silentSince_ = TClock::now();
-        } else if (device_ == 0 && !unusable_) {
+            SilentSince = TClock::now();
+        } else if (Device == 0 && !Unusable) {
             Open();
-            wake_.notify_one();
+            Wake.notify_one();
         }
     }
 
     void SetIdleClose(std::chrono::milliseconds idle)
     {
-        std::lock_guard lock(mutex_);
-        idleClose_ = idle;
-        wake_.notify_one();
+        std::lock_guard lock(Mutex);
+        IdleClose = idle;
+        Wake.notify_one();
     }
 
     bool IsOpen()
     {
-        std::lock_guard lock(mutex_);
-        return device_ != 0;
+        std::lock_guard lock(Mutex);
+        return Device != 0;
     }
 
     TSoundCard(const TSoundCard&) = delete;
@@ -57,20 +57,20 @@ public:
 
 private:
     TSoundCard()
-        : closer_([this] { CloseWhenSilent(); })
+        : Closer([this] { CloseWhenSilent(); })
     {
     }
 
     ~TSoundCard()
     {
         {
-            std::lock_guard lock(mutex_);
-            quitting_ = true;
-            wake_.notify_one();
+            std::lock_guard lock(Mutex);
+            Quitting = true;
+            Wake.notify_one();
         }
-        closer_.join();
+        Closer.join();
         Close();
-        if (audioStarted_)
+        if (AudioStarted)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -78,78 +78,78 @@ private:
     // device that failed once is not asked again, so no tone waits on it.
     void Open()
     {
-        if (!audioStarted_) {
+        if (!AudioStarted) {
             // SDL would otherwise take over Ctrl+C from the program.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-            if (!audioStarted_) {
-                unusable_ = true;
+            AudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (!AudioStarted) {
+                Unusable = true;
                 return;
             }
         }
         SDL_AudioSpec wanted {};
-        wanted.freq = kSoundCardRate;
+        wanted.freq = SoundCardRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 1;
-        wanted.samples = kBufferSamples;
+        wanted.samples = BufferSamples;
         wanted.callback = &TSoundCard::FillBuffer;
         wanted.userdata = this;
         SDL_AudioSpec obtained {};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (device_ == 0) {
-            unusable_ = true;
+        Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (Device == 0) {
+            Unusable = true;
             return;
         }
-        SDL_PauseAudioDevice(device_, 0);
+        SDL_PauseAudioDevice(Device, 0);
     }
 
     void Close()
     {
-        if (device_ != 0)
-            SDL_CloseAudioDevice(device_);
-        device_ = 0;
+        if (Device != 0)
+            SDL_CloseAudioDevice(Device);
+        Device = 0;
     }
 
     // Runs on a thread of its own; sleeps except when a close may be due.
     void CloseWhenSilent()
     {
-        std::unique_lock lock(mutex_);
-        while (!quitting_) {
-            if (device_ == 0) {
-                wake_.wait(lock);
+        std::unique_lock lock(Mutex);
+        while (!Quitting) {
+            if (Device == 0) {
+                Wake.wait(lock);
                 continue;
             }
-            const bool silent = divisor_.load(std::memory_order_relaxed) == 0;
-            const TClock::time_point due = (silent ? silentSince_ : TClock::now()) + idleClose_;
+            const bool silent = Divisor.load(std::memory_order_relaxed) == 0;
+            const TClock::time_point due = (silent ? SilentSince : TClock::now()) + IdleClose;
             if (silent && TClock::now() >= due)
                 Close();
             else
-                wake_.wait_until(lock, due);
+                Wake.wait_until(lock, due);
         }
     }
 
     static void SDLCALL FillBuffer(void* userdata, Uint8* stream, int length)
     {
         auto* card = static_cast<TSoundCard*>(userdata);
-        const std::uint16_t divisor = card->divisor_.load(std::memory_order_relaxed);
+        const std::uint16_t divisor = card->Divisor.load(std::memory_order_relaxed);
         const double hz = divisor == 0 ? 0.0 : TimerFrequency(divisor);
-        card->wave_.Fill(reinterpret_cast<std::int16_t*>(stream),
+        card->Wave.Fill(reinterpret_cast<std::int16_t*>(stream),
             length / int(sizeof(std::int16_t)), hz);
     }
 
     // Guards the device's opening and closing, and what the closer reads.
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    SDL_AudioDeviceID device_ = 0;
-    bool audioStarted_ = false;
-    bool unusable_ = false;
-    bool quitting_ = false;
-    TClock::time_point silentSince_ = TClock::now();
-    std::chrono::milliseconds idleClose_ { 3000 };
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    SDL_AudioDeviceID Device = 0;
+    bool AudioStarted = false;
+    bool Unusable = false;
+    bool Quitting = false;
+    TClock::time_point SilentSince = TClock::now();
+    std::chrono::milliseconds IdleClose { 3000 };
 
-    std::atomic<std::uint16_t> divisor_ { 0 }; // read by the audio thread
-    TSquareWave wave_ { kSoundCardRate, kAmplitude }; // used by the audio thread only
-    std::thread closer_; // last, so it starts once the rest is ready
+    std::atomic<std::uint16_t> Divisor { 0 }; // read by the audio thread
+    TSquareWave Wave { SoundCardRate, Amplitude }; // used by the audio thread only
+    std::thread Closer; // last, so it starts once the rest is ready
 };
 
 } // namespace

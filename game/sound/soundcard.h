@@ -6,7 +6,7 @@
 
 // The format the device is opened with: 16-bit signed samples in the
 // machine's byte order, one channel.
-inline constexpr int kSoundCardRate = 48000;
+inline constexpr int SoundCardRate = 48000;
 
 // Sounds the square wave that the interval timer makes from divisor, until
 // SoundCardOff or the next tone. The device opens with the first tone;

@@ -23,29 +23,29 @@ double StepCorrection(double t, double dt)
 } // namespace
 
 TSquareWave::TSquareWave(int sampleRate, std::int16_t amplitude)
-    : sampleRate_(sampleRate)
-    , amplitude_(amplitude)
+    : SampleRate(sampleRate)
+    , Amplitude(amplitude)
 {
 }
 
 void TSquareWave::Fill(std::int16_t* samples, int count, double hz)
 {
-    const double dt = hz / sampleRate_;
+    const double dt = hz / SampleRate;
     if (!(dt > 0.0 && dt < 0.5)) {
         std::fill(samples, samples + count, std::int16_t { 0 });
-        phase_ = 0.0;
+        Phase = 0.0;
         return;
     }
     for (int i = 0; i < count; ++i) {
-        double value = phase_ < 0.5 ? 1.0 : -1.0;
-        value += StepCorrection(phase_, dt);
-        double halfway = phase_ + 0.5;
+        double value = Phase < 0.5 ? 1.0 : -1.0;
+        value += StepCorrection(Phase, dt);
+        double halfway = Phase + 0.5;
         if (halfway >= 1.0)
             halfway -= 1.0;
         value -= StepCorrection(halfway, dt);
-        samples[i] = static_cast<std::int16_t>(value * amplitude_);
-        phase_ += dt;
-        if (phase_ >= 1.0)
-            phase_ -= 1.0;
+        samples[i] = static_cast<std::int16_t>(value * Amplitude);
+        Phase += dt;
+        if (Phase >= 1.0)
+            Phase -= 1.0;
     }
 }

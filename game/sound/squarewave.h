@@ -14,7 +14,7 @@ public:
     void Fill(std::int16_t* samples, int count, double hz);
 
 private:
-    double sampleRate_;
-    double amplitude_;
-    double phase_ = 0.0; // position in the current cycle, 0 up to 1
+    double SampleRate;
+    double Amplitude;
+    double Phase = 0.0; // position in the current cycle, 0 up to 1
 };

@@ -6,11 +6,11 @@
 std::uint16_t TimerDivisor(int hz)
 {
     // The default rounding mode sends a half to the even neighbour.
-    const double count = std::nearbyint(kTimerClockHz / hz);
+    const double count = std::nearbyint(TimerClockHz / hz);
     return static_cast<std::uint16_t>(std::clamp(count, 1.0, 65535.0));
 }
 
 double TimerFrequency(std::uint16_t divisor)
 {
-    return kTimerClockHz / divisor;
+    return TimerClockHz / divisor;
 }

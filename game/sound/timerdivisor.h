@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-inline constexpr double kTimerClockHz = 1190000.0;
+inline constexpr double TimerClockHz = 1190000.0;
 
 // The count for a tone of hz Hz: the clock over hz, rounded to the nearest
 // integer with a half going to the even neighbour. Tones below about 18.2 Hz

@@ -20,12 +20,12 @@ TFLOGO* SplashForm = nullptr;
 
 namespace {
 
-constexpr int kClientWidth = 231;
-constexpr int kClientHeight = 184;
-constexpr int kShowMilliseconds = 2500;
+constexpr int ClientWidth = 231;
+constexpr int ClientHeight = 184;
+constexpr int ShowMilliseconds = 2500;
 // How long the first paint may wait for the window system to map the window
 // when no event loop runs yet; the splash goes on either way.
-constexpr int kFirstPaintWaitMilliseconds = 500;
+constexpr int FirstPaintWaitMilliseconds = 500;
 
 // "MS Sans Serif" as the window was designed; the fallback carries Cyrillic.
 QFont SplashFont(int pixelSize, bool bold = false)
@@ -53,9 +53,9 @@ QLabel* NewLabel(QWidget* parent, const QString& text, QPoint at, std::uint32_t 
 
 // The raised frame drawn over the grades along the window's edge: a light
 // line and a dark line offset by one pixel, as a ridge standing out.
-class RaisedFrame : public QWidget {
+class TRaisedFrame : public QWidget {
 public:
-    explicit RaisedFrame(QWidget* parent) : QWidget(parent)
+    explicit TRaisedFrame(QWidget* parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -86,7 +86,7 @@ void PaintAtOnce(TFLOGO* form)
         return;  // the running loop paints it as soon as it is mapped
     QEventLoop wait;
     QObject::connect(form, &TFLOGO::painted, &wait, &QEventLoop::quit);
-    QTimer::singleShot(kFirstPaintWaitMilliseconds, &wait, &QEventLoop::quit);
+    QTimer::singleShot(FirstPaintWaitMilliseconds, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -103,14 +103,14 @@ TFLOGO::TFLOGO()
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setFont(SplashFont(11));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
     Image2 = new QLabel(this);
     Image2->setGeometry(rect());
 
-    Bevel1 = new RaisedFrame(this);
+    Bevel1 = new TRaisedFrame(this);
     Bevel1->setGeometry(rect());
 
     Image1 = new QLabel(this);
@@ -127,14 +127,14 @@ TFLOGO::TFLOGO()
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(kShowMilliseconds);
+    Timer1->setInterval(ShowMilliseconds);
     connect(Timer1, &QTimer::timeout, this, &TFLOGO::Timer1Timer);
     Timer1->start();
 }
 
 void TFLOGO::FormShow()
 {
-    QImage grades(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    QImage grades(ClientWidth, ClientHeight, QImage::Format_RGB32);
     QPainter painter(&grades);
     int a = 255;
     for (int y = 0; y < grades.height(); ++y) {

@@ -7,10 +7,10 @@
 #include <QList>
 #include <QString>
 
-struct Picture {
-    QString name;  // file name without ".png"
-    QImage image;  // drawn at the requested scale
-    bool opaque;   // true only for the sea, which carries no alpha channel
+struct TPicture {
+    QString Name;  // file name without ".png"
+    QImage Image;  // drawn at the requested scale
+    bool Opaque;   // true only for the sea, which carries no alpha channel
 };
 
 QImage DrawSea(int scale);
@@ -28,4 +28,4 @@ QImage DrawLogo(int scale);
 QImage DrawIcon(int pixels);
 
 // The whole set of pictures that the game loads, at one scale.
-QList<Picture> DrawGameArt(int scale);
+QList<TPicture> DrawGameArt(int scale);

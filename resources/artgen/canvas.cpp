@@ -11,13 +11,13 @@ QImage NewSprite(int w, int h, int scale)
 
 QImage Settle(const QImage& sprite)
 {
-    constexpr int kClearBelow = 6;
+    constexpr int ClearBelow = 6;
     QImage image = sprite.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = qAlpha(line[x]);
-            if (alpha < kClearBelow)
+            if (alpha < ClearBelow)
                 line[x] = 0;
             else if (alpha < 255 && (line[x] & 0xFFFFFFu) == 0xFFFFFFu)
                 line[x] = qRgba(254, 254, 254, alpha);
@@ -33,13 +33,13 @@ void BeginLogical(QPainter& painter, QImage& image, int scale)
     painter.scale(scale, scale);
 }
 
-double Noise::Next()
+double TNoise::Next()
 {
     // xorshift32: tiny, fast and the same on every platform.
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return double(state_) / 4294967296.0;
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return double(State) / 4294967296.0;
 }
 
 double LatticeHash(int ix, int iy, std::uint32_t seed)

@@ -20,14 +20,14 @@ QImage Settle(const QImage& sprite);
 void BeginLogical(QPainter& painter, QImage& image, int scale);
 
 // Deterministic noise, so every run draws the very same pictures.
-class Noise {
+class TNoise {
 public:
-    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+    explicit TNoise(std::uint32_t seed) : State(seed ? seed : 1u) {}
     // Uniform in [0, 1).
     double Next();
 
 private:
-    std::uint32_t state_;
+    std::uint32_t State;
 };
 
 // Smooth value noise in [0, 1] over the plane, with features about `cell` units apart.

@@ -3,9 +3,9 @@
 #include "resources/artgen/artwork.h"
 #include "resources/artgen/canvas.h"
 
-QList<Picture> DrawGameArt(int scale)
+QList<TPicture> DrawGameArt(int scale)
 {
-    QList<Picture> set;
+    QList<TPicture> set;
     auto add = [&set](const QString& name, const QImage& image, bool opaque = false) {
         set.append({name, opaque ? image : Settle(image), opaque});
     };

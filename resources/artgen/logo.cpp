@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kWidth = 74;
-constexpr int kHeight = 142;
+constexpr int LogoWidth = 74;
+constexpr int LogoHeight = 142;
 
 void DrawBeams(QPainter& painter)
 {
@@ -115,7 +115,7 @@ void DrawRockAndWaves(QPainter& painter)
     // hard edges; each crest is capped with foam.
     const QColor water[] = {QColor(30, 120, 170), QColor(20, 96, 150), QColor(14, 70, 120)};
     QPainterPath swell;
-    swell.addRoundedRect(QRectF(1, 104, kWidth - 2, kHeight - 105), 14, 14);
+    swell.addRoundedRect(QRectF(1, 104, LogoWidth - 2, LogoHeight - 105), 14, 14);
     painter.save();
     painter.setClipPath(swell, Qt::IntersectClip);
     for (int row = 0; row < 3; ++row) {
@@ -123,13 +123,13 @@ void DrawRockAndWaves(QPainter& painter)
         const double phase = row % 2 ? 6.0 : 0.0;
         QPainterPath crest;
         crest.moveTo(-phase - 12, y + 1);
-        for (double x = -phase - 12; x < kWidth + 12; x += 12.0) {
+        for (double x = -phase - 12; x < LogoWidth + 12; x += 12.0) {
             crest.quadTo(x + 3, y - 3, x + 6, y);
             crest.quadTo(x + 9, y + 3, x + 12, y + 1);
         }
         QPainterPath body = crest;
-        body.lineTo(kWidth + 12, kHeight);
-        body.lineTo(-phase - 12, kHeight);
+        body.lineTo(LogoWidth + 12, LogoHeight);
+        body.lineTo(-phase - 12, LogoHeight);
         body.closeSubpath();
         painter.setPen(Qt::NoPen);
         painter.setBrush(water[row]);
@@ -145,10 +145,10 @@ void DrawRockAndWaves(QPainter& painter)
 
 QImage DrawLogo(int scale)
 {
-    QImage image = NewSprite(kWidth, kHeight, scale);
+    QImage image = NewSprite(LogoWidth, LogoHeight, scale);
     QPainter painter;
     BeginLogical(painter, image, scale);
-    painter.setClipRect(QRectF(0, 0, kWidth, kHeight));
+    painter.setClipRect(QRectF(0, 0, LogoWidth, LogoHeight));
     DrawBeams(painter);
     DrawRockAndWaves(painter);
     DrawTower(painter);

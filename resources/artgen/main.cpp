@@ -56,19 +56,19 @@ bool Write(const QImage& image, bool opaque, const QString& path)
 
 bool WriteGameArt(const QDir& dir)
 {
-    const QList<Picture> plain = DrawGameArt(1);
-    const QList<Picture> doubled = DrawGameArt(2);
+    const QList<TPicture> plain = DrawGameArt(1);
+    const QList<TPicture> doubled = DrawGameArt(2);
     bool ok = true;
     for (qsizetype k = 0; k < plain.size(); ++k) {
-        const Picture& one = plain[k];
-        const Picture& two = doubled[k];
-        if (two.image.size() != one.image.size() * 2) {
-            Err() << one.name << "@2x is not twice the size of " << one.name << Qt::endl;
+        const TPicture& one = plain[k];
+        const TPicture& two = doubled[k];
+        if (two.Image.size() != one.Image.size() * 2) {
+            Err() << one.Name << "@2x is not twice the size of " << one.Name << Qt::endl;
             ok = false;
             continue;
         }
-        ok &= Write(one.image, one.opaque, dir.filePath(one.name + QStringLiteral(".png")));
-        ok &= Write(two.image, two.opaque, dir.filePath(two.name + QStringLiteral("@2x.png")));
+        ok &= Write(one.Image, one.Opaque, dir.filePath(one.Name + QStringLiteral(".png")));
+        ok &= Write(two.Image, two.Opaque, dir.filePath(two.Name + QStringLiteral("@2x.png")));
     }
     return ok;
 }

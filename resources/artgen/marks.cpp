@@ -80,22 +80,22 @@ QImage DrawShotRings(int scale)
     painter.setPen(Qt::NoPen);
     const QColor yellow(254, 230, 0);
     // Rings of dots spreading from the point of impact, black and yellow by turns.
-    struct Ring {
-        double radius;
-        int dots;
-        QColor colour;
+    struct TRing {
+        double Radius;
+        int Dots;
+        QColor Colour;
     };
-    const Ring rings[] = {
+    const TRing rings[] = {
         {3.4, 8, Qt::black},
         {5.9, 14, yellow},
         {8.4, 20, Qt::black},
     };
-    for (const Ring& ring : rings) {
-        painter.setBrush(ring.colour);
-        for (int k = 0; k < ring.dots; ++k) {
-            const double angle = 2.0 * std::numbers::pi * (k + 0.5 * (ring.dots % 4 == 0)) / ring.dots;
-            painter.drawEllipse(QPointF(10.0 + ring.radius * std::cos(angle),
-                                        10.0 + ring.radius * std::sin(angle)),
+    for (const TRing& ring : rings) {
+        painter.setBrush(ring.Colour);
+        for (int k = 0; k < ring.Dots; ++k) {
+            const double angle = 2.0 * std::numbers::pi * (k + 0.5 * (ring.Dots % 4 == 0)) / ring.Dots;
+            painter.drawEllipse(QPointF(10.0 + ring.Radius * std::cos(angle),
+                                        10.0 + ring.Radius * std::sin(angle)),
                                 0.85, 0.85);
         }
     }

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr int kCell = 20;
+constexpr int CellSize = 20;
 
-QHash<QString, QImage> ByName(const QList<Picture>& set)
+QHash<QString, QImage> ByName(const QList<TPicture>& set)
 {
     QHash<QString, QImage> pictures;
-    for (const Picture& picture : set)
-        pictures.insert(picture.name, picture.image);
+    for (const TPicture& picture : set)
+        pictures.insert(picture.Name, picture.Image);
     return pictures;
 }
 
@@ -23,7 +23,7 @@ void DrawGrid(QImage& board, int scale)
 {
     const int side = board.width();
     for (int i = 1; i <= 9; ++i) {
-        const int at = i * kCell * scale;
+        const int at = i * CellSize * scale;
         for (int t = 0; t < side; t += 2) {
             board.setPixelColor(t, at, QColor(254, 254, 254));
             board.setPixelColor(at, t, QColor(254, 254, 254));
@@ -38,7 +38,7 @@ QImage SampleBoard(int scale)
     DrawGrid(board, scale);
     QPainter painter(&board);
     auto stamp = [&](const QString& name, int col, int row) {
-        painter.drawImage(QPoint((col - 1) * kCell * scale, (row - 1) * kCell * scale), art.value(name));
+        painter.drawImage(QPoint((col - 1) * CellSize * scale, (row - 1) * CellSize * scale), art.value(name));
     };
     // A horizontal ship of four, hit twice, and a vertical ship of three.
     stamp(QStringLiteral("hbot0"), 2, 2);
@@ -71,7 +71,7 @@ QImage SampleBoard(int scale)
 
 QImage Sheet(int scale)
 {
-    const QList<Picture> set = DrawGameArt(scale);
+    const QList<TPicture> set = DrawGameArt(scale);
     const int zoom = scale == 1 ? 4 : 2;
     const int cell = 34 * scale;
     const int columns = 12;
@@ -81,7 +81,7 @@ QImage Sheet(int scale)
     sheet.fill(QColor(128, 128, 128));
     QPainter painter(&sheet);
     for (qsizetype k = 0; k < set.size(); ++k) {
-        const QImage& image = set[k].image;
+        const QImage& image = set[k].Image;
         if (image.width() > cell)
             continue;  // the sea, logo and icon are judged at full size
         const int x = int(k % columns) * cell;

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kSeaSize = 200;
-constexpr std::array<double, 3> kTargetMean{38.0, 159.0, 160.0};
+constexpr int SeaSize = 200;
+constexpr std::array<double, 3> TargetMean{38.0, 159.0, 160.0};
 
 // Distances to the nearest and the second nearest of the feature points that
 // lie jittered in a grid of `cell` units (Worley noise).
@@ -65,8 +65,8 @@ std::array<double, 3> WaterAt(double x, double y)
 
 QImage DrawSea(int scale)
 {
-    const int side = kSeaSize * scale;
-    Noise grain(0x5EA);
+    const int side = SeaSize * scale;
+    TNoise grain(0x5EA);
     std::vector<std::array<double, 3>> water(std::size_t(side) * side);
     for (int py = 0; py < side; ++py) {
         for (int px = 0; px < side; ++px) {
@@ -87,7 +87,7 @@ QImage DrawSea(int scale)
             for (int c = 0; c < 3; ++c)
                 sum[c] += std::clamp(std::round(colour[c] + shift[c]), 0.0, 254.0);
         for (int c = 0; c < 3; ++c)
-            shift[c] += kTargetMean[c] - sum[c] / double(water.size());
+            shift[c] += TargetMean[c] - sum[c] / double(water.size());
     }
 
     QImage image(side, side, QImage::Format_RGB888);

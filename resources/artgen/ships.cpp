@@ -10,14 +10,14 @@
 
 namespace {
 
-const QColor kOlive(128, 128, 0);
-const QColor kHatchGrey(150, 150, 150);
-const QColor kDark(36, 38, 10);
+const QColor Olive(128, 128, 0);
+const QColor HatchGrey(150, 150, 150);
+const QColor HullDark(36, 38, 10);
 
 // Pen centres on half units, so a 1-unit outline covers whole pixel rows.
-constexpr double kTop = 5.5;
-constexpr double kBottom = 15.5;
-constexpr double kMid = 10.5;
+constexpr double HullTop = 5.5;
+constexpr double HullBottom = 15.5;
+constexpr double HullMiddle = 10.5;
 
 QPen Outline()
 {
@@ -31,11 +31,11 @@ QPen Outline()
 QPainterPath BowOutline()
 {
     QPainterPath path;
-    path.moveTo(20, kTop);
-    path.lineTo(9, kTop);
-    path.cubicTo(5, kTop, 2.5, 8.0, 1.0, kMid);
-    path.cubicTo(2.5, 13.0, 5, kBottom, 9, kBottom);
-    path.lineTo(20, kBottom);
+    path.moveTo(20, HullTop);
+    path.lineTo(9, HullTop);
+    path.cubicTo(5, HullTop, 2.5, 8.0, 1.0, HullMiddle);
+    path.cubicTo(2.5, 13.0, 5, HullBottom, 9, HullBottom);
+    path.lineTo(20, HullBottom);
     return path;
 }
 
@@ -45,7 +45,7 @@ void DrawBowShape(QPainter& painter)
     QPainterPath body = outline;
     body.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kOlive);
+    painter.setBrush(Olive);
     painter.drawPath(body);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(Outline());
@@ -62,7 +62,7 @@ QImage DrawHullBow(int scale)
     DrawBowShape(painter);
     // The dark oval of the forward hatch.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kDark);
+    painter.setBrush(HullDark);
     painter.drawEllipse(QRectF(9.0, 8.5, 7.0, 4.0));
     painter.setBrush(QColor(90, 90, 20));
     painter.drawEllipse(QRectF(10.0, 9.0, 3.0, 1.5));
@@ -75,18 +75,18 @@ QImage DrawHullMiddle(int scale)
     QPainter painter;
     BeginLogical(painter, image, scale);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kOlive);
-    painter.drawRect(QRectF(0, kTop, 20, kBottom - kTop));
+    painter.setBrush(Olive);
+    painter.drawRect(QRectF(0, HullTop, 20, HullBottom - HullTop));
     painter.setPen(Outline());
-    painter.drawLine(QPointF(0, kTop), QPointF(20, kTop));
-    painter.drawLine(QPointF(0, kBottom), QPointF(20, kBottom));
+    painter.drawLine(QPointF(0, HullTop), QPointF(20, HullTop));
+    painter.drawLine(QPointF(0, HullBottom), QPointF(20, HullBottom));
     // The round grey hatch in its black ring.
     painter.setPen(QPen(Qt::black, 1.2));
     QRadialGradient steel(QPointF(9.3, 9.6), 4.0);
     steel.setColorAt(0.0, QColor(200, 200, 200));
-    steel.setColorAt(1.0, kHatchGrey);
+    steel.setColorAt(1.0, HatchGrey);
     painter.setBrush(steel);
-    painter.drawEllipse(QPointF(10.0, kMid), 3.6, 3.6);
+    painter.drawEllipse(QPointF(10.0, HullMiddle), 3.6, 3.6);
     return image;
 }
 

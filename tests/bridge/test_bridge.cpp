@@ -49,52 +49,52 @@ QStringList MappedVestels()
 }
 
 // What the player saw of one message.
-struct Shown {
-    QString kind; // "vestel", "box" or "other"
-    QString title;
-    QString text;
-    QString secondText;
-    QColor textColour;
-    int pointSize = 0;
-    QColor hatch;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    qsizetype buttonCount = 0;
-    Qt::TextFormat format = Qt::AutoText;
-    QStringList vestelsMapped;
+struct TShown {
+    QString Kind; // "vestel", "box" or "other"
+    QString Title;
+    QString Text;
+    QString SecondText;
+    QColor TextColour;
+    int PointSize = 0;
+    QColor Hatch;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+    qsizetype ButtonCount = 0;
+    Qt::TextFormat Format = Qt::AutoText;
+    QStringList VestelsMapped;
 };
 
 // Shows text through the bridge and records what came up before closing it.
-Shown ShowThrough(const QStringList& folders, const QString& text)
+TShown ShowThrough(const QStringList& folders, const QString& text)
 {
-    Shown shown;
+    TShown shown;
     WhenModalShows([&shown](QWidget* modal) {
-        shown.vestelsMapped = MappedVestels();
-        shown.title = modal->windowTitle();
+        shown.VestelsMapped = MappedVestels();
+        shown.Title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            shown.kind = QStringLiteral("box");
-            shown.text = box->text();
-            shown.icon = box->icon();
-            shown.format = box->textFormat();
-            shown.buttons = box->standardButtons();
-            shown.buttonCount = box->buttons().size();
+            shown.Kind = QStringLiteral("box");
+            shown.Text = box->text();
+            shown.Icon = box->icon();
+            shown.Format = box->textFormat();
+            shown.Buttons = box->standardButtons();
+            shown.ButtonCount = box->buttons().size();
             box->buttons().constFirst()->click();
             return;
         }
         const auto* label1 = modal->findChild<QLabel*>(QStringLiteral("Label1"));
         const auto* label2 = modal->findChild<QLabel*>(QStringLiteral("Label2"));
-        shown.kind = label1 && label2 ? QStringLiteral("vestel") : QStringLiteral("other");
+        shown.Kind = label1 && label2 ? QStringLiteral("vestel") : QStringLiteral("other");
         if (label1 && label2) {
-            shown.text = label1->text();
-            shown.secondText = label2->text();
-            shown.textColour = label1->palette().color(QPalette::WindowText);
-            shown.pointSize = label1->font().pointSize();
+            shown.Text = label1->text();
+            shown.SecondText = label2->text();
+            shown.TextColour = label1->palette().color(QPalette::WindowText);
+            shown.PointSize = label1->font().pointSize();
         }
         // Painted once, fonts and all, as a player would see it before
         // the library goes away; (10, 20) is a pixel of the hatch, laid
         // when the window is activated.
         if (QTest::qWaitForWindowActive(modal))
-            shown.hatch = modal->grab().toImage().pixelColor(10, 20);
+            shown.Hatch = modal->grab().toImage().pixelColor(10, 20);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     ShowGameMessageFrom(folders, text);
@@ -136,29 +136,29 @@ private slots:
 
     void realLibraryShowsTheMessage()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         const QString text = QStringLiteral("Ты победил, морячок....\nЕщё раз?");
-        const Shown shown = ShowThrough({BinFolder}, text);
-        QCOMPARE(shown.kind, QStringLiteral("vestel"));
-        QCOMPARE(shown.title, QStringLiteral("***"));
-        QCOMPARE(shown.text, text);
-        QCOMPARE(shown.secondText, QString());
-        QCOMPARE(shown.hatch, QColor(0, 0, 255));
-        QCOMPARE(shown.textColour, QColor(255, 255, 0));
-        QCOMPARE(shown.pointSize, 16);
-        QCOMPARE(shown.vestelsMapped, QStringList{Canonical(QDir(BinFolder).filePath(LibraryName))});
+        const TShown shown = ShowThrough({BinFolder}, text);
+        QCOMPARE(shown.Kind, QStringLiteral("vestel"));
+        QCOMPARE(shown.Title, QStringLiteral("***"));
+        QCOMPARE(shown.Text, text);
+        QCOMPARE(shown.SecondText, QString());
+        QCOMPARE(shown.Hatch, QColor(0, 0, 255));
+        QCOMPARE(shown.TextColour, QColor(255, 255, 0));
+        QCOMPARE(shown.PointSize, 16);
+        QCOMPARE(shown.VestelsMapped, QStringList{Canonical(QDir(BinFolder).filePath(LibraryName))});
         QCOMPARE(MappedVestels(), QStringList());
     }
 
     void eachMessageLoadsTheLibraryAgain()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         const QStringList library{Canonical(QDir(BinFolder).filePath(LibraryName))};
         for (const QString& text : {QStringLiteral("Ты победил, морячок...."), QStringLiteral("Ты проиграл...")}) {
-            const Shown shown = ShowThrough({BinFolder}, text);
-            QCOMPARE(shown.kind, QStringLiteral("vestel"));
-            QCOMPARE(shown.text, text);
-            QCOMPARE(shown.vestelsMapped, library);
+            const TShown shown = ShowThrough({BinFolder}, text);
+            QCOMPARE(shown.Kind, QStringLiteral("vestel"));
+            QCOMPARE(shown.Text, text);
+            QCOMPARE(shown.VestelsMapped, library);
             QCOMPARE(MappedVestels(), QStringList());
         }
     }
@@ -175,7 +175,7 @@ private slots:
     void fallsBackToPlainBox()
     {
         QFETCH(QString, library);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         QTemporaryDir empty;
         QString folder = empty.path();
         if (library == u"no export")
@@ -189,16 +189,16 @@ private slots:
         }
 
         const QString text = QStringLiteral("Ты проиграл...\n<b>НЕМО</b>");
-        const Shown shown = ShowThrough({folder}, text);
-        QCOMPARE(shown.kind, QStringLiteral("box"));
-        QCOMPARE(shown.title, QStringLiteral("Бурунец"));
-        QCOMPARE(shown.text, text);
-        QCOMPARE(shown.format, Qt::PlainText);
-        QCOMPARE(shown.icon, QMessageBox::NoIcon);
-        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(shown.buttonCount, 1);
+        const TShown shown = ShowThrough({folder}, text);
+        QCOMPARE(shown.Kind, QStringLiteral("box"));
+        QCOMPARE(shown.Title, QStringLiteral("Бурунец"));
+        QCOMPARE(shown.Text, text);
+        QCOMPARE(shown.Format, Qt::PlainText);
+        QCOMPARE(shown.Icon, QMessageBox::NoIcon);
+        QCOMPARE(shown.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(shown.ButtonCount, 1);
         // Whatever was loaded is gone before the box comes up.
-        QCOMPARE(shown.vestelsMapped, QStringList());
+        QCOMPARE(shown.VestelsMapped, QStringList());
         QCOMPARE(MappedVestels(), QStringList());
     }
 
@@ -212,24 +212,24 @@ private slots:
     void plainBoxBreaksEachLineOnce()
     {
         QFETCH(QString, text);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         QTemporaryDir empty;
-        const Shown shown = ShowThrough({empty.path()}, text);
-        QCOMPARE(shown.kind, QStringLiteral("box"));
-        QCOMPARE(shown.text, QStringLiteral("Ваша подводная лодка\nпогибла"));
+        const TShown shown = ShowThrough({empty.path()}, text);
+        QCOMPARE(shown.Kind, QStringLiteral("box"));
+        QCOMPARE(shown.Text, QStringLiteral("Ваша подводная лодка\nпогибла"));
     }
 
     void neverLoadsFromTheCurrentDirectory()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         QTemporaryDir current, empty;
         QVERIFY(!CopyInto(current, QDir(BinFolder).filePath(LibraryName)).isEmpty());
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(current.path()));
         // Neither by a bare name nor through a folder given relative.
-        const Shown shown = ShowThrough({empty.path(), QString(), QStringLiteral(".")}, QStringLiteral("cwd"));
+        const TShown shown = ShowThrough({empty.path(), QString(), QStringLiteral(".")}, QStringLiteral("cwd"));
         QVERIFY(QDir::setCurrent(previous));
-        QCOMPARE(shown.kind, QStringLiteral("box"));
+        QCOMPARE(shown.Kind, QStringLiteral("box"));
     }
 
     void searchesFoldersInOrder_data()
@@ -242,20 +242,20 @@ private slots:
         QTest::newRow("program folder has one without the export")
             << QStringList{NoExportFolder, BinFolder} << QStringLiteral("box");
         QTest::newRow("nothing in the program folder")
-            << QStringList{emptyFolder_.path(), BinFolder} << QStringLiteral("vestel");
+            << QStringList{EmptyFolder.path(), BinFolder} << QStringLiteral("vestel");
     }
     void searchesFoldersInOrder()
     {
         QFETCH(QStringList, folders);
         QFETCH(QString, kind);
-        SettingsSandbox sandbox;
-        QCOMPARE(ShowThrough(folders, QStringLiteral("order")).kind, kind);
+        TSettingsSandbox sandbox;
+        QCOMPARE(ShowThrough(folders, QStringLiteral("order")).Kind, kind);
         QCOMPARE(MappedVestels(), QStringList());
     }
 
     void findsTheLibraryOfAnInstalledTree()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         QTemporaryDir prefix;
         const QDir root(prefix.path());
         const QString bin = root.filePath(QStringLiteral(INSTALL_BINDIR));
@@ -264,13 +264,13 @@ private slots:
         QVERIFY(root.mkpath(lib));
         QVERIFY(QFile::copy(QDir(BinFolder).filePath(LibraryName), QDir(lib).filePath(LibraryName)));
 
-        const Shown shown = ShowThrough(VestelSearchFolders(bin), QStringLiteral("installed"));
-        QCOMPARE(shown.kind, QStringLiteral("vestel"));
-        QCOMPARE(shown.vestelsMapped, QStringList{Canonical(QDir(lib).filePath(LibraryName))});
+        const TShown shown = ShowThrough(VestelSearchFolders(bin), QStringLiteral("installed"));
+        QCOMPARE(shown.Kind, QStringLiteral("vestel"));
+        QCOMPARE(shown.VestelsMapped, QStringList{Canonical(QDir(lib).filePath(LibraryName))});
     }
 
 private:
-    QTemporaryDir emptyFolder_;
+    QTemporaryDir EmptyFolder;
 };
 
 QTEST_MAIN(TestBridge)

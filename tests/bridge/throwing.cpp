@@ -5,12 +5,12 @@
 #include <exception>
 
 namespace {
-struct StubError : std::exception {
+struct TStubError : std::exception {
     const char* what() const noexcept override { return "showvestel failed"; }
 };
 } // namespace
 
 extern "C" void showvestel(const char*, const char*, std::uint32_t, std::uint32_t, std::int32_t)
 {
-    throw StubError();
+    throw TStubError();
 }

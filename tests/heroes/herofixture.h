@@ -11,25 +11,25 @@
 #include <cstring>
 #include <memory>
 
-class TempCurrentDir {
+class TTempCurrentDir {
 public:
     // False when the directory could not be made or entered.
     bool Enter()
     {
-        previous = QDir::currentPath();
-        dir = std::make_unique<QTemporaryDir>();
-        return dir->isValid() && QDir::setCurrent(dir->path());
+        Previous = QDir::currentPath();
+        Dir = std::make_unique<QTemporaryDir>();
+        return Dir->isValid() && QDir::setCurrent(Dir->path());
     }
     void Leave()
     {
-        QDir::setCurrent(previous);
-        dir.reset();
+        QDir::setCurrent(Previous);
+        Dir.reset();
     }
-    QString Path() const { return dir->path(); }
+    QString Path() const { return Dir->path(); }
 
 private:
-    QString previous;
-    std::unique_ptr<QTemporaryDir> dir;
+    QString Previous;
+    std::unique_ptr<QTemporaryDir> Dir;
 };
 
 inline QByteArray HeroFileBytes()

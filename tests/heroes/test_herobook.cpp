@@ -77,7 +77,7 @@ void Type(QWidget* widget, const QString& text)
 
 class TestHeroBook : public QObject {
     Q_OBJECT
-    TempCurrentDir current;
+    TTempCurrentDir current;
 
     // The window as ShowHallOfFame prepares it, shown without its own loop.
     static std::unique_ptr<TFHero> OpenWindow(int level)
@@ -168,7 +168,7 @@ private slots:
     {
         QFETCH(int, level);
         QFETCH(QString, item);
-        struct Seen {
+        struct TSeen {
             bool modal = false;
             QString title, text;
             int index = -2;
@@ -344,7 +344,7 @@ private slots:
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         QCOMPARE(ListRows(list), LevelRows(0));
 
-        auto* delegate = dynamic_cast<HotTrackDelegate*>(list->itemDelegate());
+        auto* delegate = dynamic_cast<THotTrackDelegate*>(list->itemDelegate());
         QVERIFY(delegate);
         const QRect hot = list->visualRect(list->model()->index(1, 3));
         QTest::mouseMove(list->viewport(), hot.center());

@@ -20,33 +20,33 @@
 #include <sys/stat.h>
 #endif
 
-struct Game {
-    int won = 0;
-    int level = 0;
-    int shots = 0;
-    int enemyHits = 0;
-    QString name;
+struct TGame {
+    int Won = 0;
+    int Level = 0;
+    int Shots = 0;
+    int EnemyHits = 0;
+    QString Name;
 };
 
-struct Expected {
-    QByteArray name;
-    int level = 0;
-    qint32 wins = 0;
-    qint32 losses = 0;
-    qint32 enemyHits = 0;
-    qint32 shots = 0;
+struct TExpected {
+    QByteArray Name;
+    int Level = 0;
+    qint32 Wins = 0;
+    qint32 Losses = 0;
+    qint32 EnemyHits = 0;
+    qint32 Shots = 0;
 };
 
-Q_DECLARE_METATYPE(QList<Game>)
-Q_DECLARE_METATYPE(QList<Expected>)
-Q_DECLARE_METATYPE(Expected)
+Q_DECLARE_METATYPE(QList<TGame>)
+Q_DECLARE_METATYPE(QList<TExpected>)
+Q_DECLARE_METATYPE(TExpected)
 
 namespace {
 
 constexpr qint32 Max32 = std::numeric_limits<qint32>::max();
 
 // The games one child process of the concurrency test records, by number.
-Game ChildGame(int number, const QString& name, int level)
+TGame ChildGame(int number, const QString& name, int level)
 {
     const bool won = number % 3 != 0;
     return {won ? 1 : 0, level, 1 + number % 100, won ? number % 21 : 0, name};
@@ -60,9 +60,9 @@ QString ChildName(int child)
 const QString SharedName = QStringLiteral("ОБЩИЙ");
 constexpr int SharedLevel = 1;
 
-void Record(const Game& game)
+void Record(const TGame& game)
 {
-    RecordGameResult(game.won, game.level, game.shots, game.enemyHits, game.name);
+    RecordGameResult(game.Won, game.Level, game.Shots, game.EnemyHits, game.Name);
 }
 
 void WaitForParent()
@@ -111,7 +111,7 @@ int RunChild(const QStringList& args)
 
 class TestHeroFile : public QObject {
     Q_OBJECT
-    TempCurrentDir current;
+    TTempCurrentDir current;
 
     std::unique_ptr<QProcess> StartChild(const QStringList& args)
     {
@@ -140,27 +140,27 @@ private slots:
     // Bytes worked out by hand from the layout.
     void writesTheLayoutByteForByte_data()
     {
-        QTest::addColumn<QList<Game>>("games");
+        QTest::addColumn<QList<TGame>>("games");
         QTest::addColumn<QByteArray>("file");
         const QString nemo = QStringLiteral("НЕМО");
         const QByteArray nameField = "04" "cdc5ccce" + QByteArray(46 * 2, '0') + "00";
         QTest::newRow("one win at level 2")
-            << QList<Game>{{1, 2, 37, 5, nemo}}
+            << QList<TGame>{{1, 2, 37, 5, nemo}}
             << QByteArray::fromHex(nameField + "01000000" "00000000" "05000000" "25000000" "02" "000000");
         QTest::newRow("then a loss with 200 shots")
-            << QList<Game>{{1, 2, 37, 5, nemo}, {0, 2, 200, 0, nemo}}
+            << QList<TGame>{{1, 2, 37, 5, nemo}, {0, 2, 200, 0, nemo}}
             << QByteArray::fromHex(nameField + "01000000" "01000000" "05000000" "ed000000" "02" "000000");
         QTest::newRow("ascii name at level 3")
-            << QList<Game>{{0, 3, 255, 0, QStringLiteral("Ab")}}
+            << QList<TGame>{{0, 3, 255, 0, QStringLiteral("Ab")}}
             << QByteArray::fromHex("02" "4162" + QByteArray(48 * 2, '0') + "00"
                                    "00000000" "01000000" "00000000" "ff000000" "03" "000000");
     }
     void writesTheLayoutByteForByte()
     {
-        QFETCH(QList<Game>, games);
+        QFETCH(QList<TGame>, games);
         QFETCH(QByteArray, file);
         QCOMPARE(file.size(), HeroRecordSize);
-        for (const Game& game : games)
+        for (const TGame& game : games)
             Record(game);
         QCOMPARE(HeroFileBytes(), file);
     }
@@ -185,55 +185,55 @@ private slots:
 
     void addsGamesUp_data()
     {
-        QTest::addColumn<QList<Game>>("games");
-        QTest::addColumn<QList<Expected>>("records");
+        QTest::addColumn<QList<TGame>>("games");
+        QTest::addColumn<QList<TExpected>>("records");
         const QString nemo = QStringLiteral("НЕМО");
         const QByteArray nemoBytes = "\xCD\xC5\xCC\xCE";
         QTest::newRow("first game")
-            << QList<Game>{{1, 2, 40, 5, nemo}}
-            << QList<Expected>{{nemoBytes, 2, 1, 0, 5, 40}};
+            << QList<TGame>{{1, 2, 40, 5, nemo}}
+            << QList<TExpected>{{nemoBytes, 2, 1, 0, 5, 40}};
         QTest::newRow("a loss adds its shots, not hits")
-            << QList<Game>{{1, 2, 40, 5, nemo}, {0, 2, 30, 0, nemo}}
-            << QList<Expected>{{nemoBytes, 2, 1, 1, 5, 70}};
+            << QList<TGame>{{1, 2, 40, 5, nemo}, {0, 2, 30, 0, nemo}}
+            << QList<TExpected>{{nemoBytes, 2, 1, 1, 5, 70}};
         QTest::newRow("won other than 1 is a loss")
-            << QList<Game>{{2, 0, 10, 0, nemo}, {-1, 0, 20, 0, nemo}, {1, 0, 30, 4, nemo}}
-            << QList<Expected>{{nemoBytes, 0, 1, 2, 4, 60}};
+            << QList<TGame>{{2, 0, 10, 0, nemo}, {-1, 0, 20, 0, nemo}, {1, 0, 30, 4, nemo}}
+            << QList<TExpected>{{nemoBytes, 0, 1, 2, 4, 60}};
         QTest::newRow("two levels, two records")
-            << QList<Game>{{1, 0, 40, 5, nemo}, {1, 3, 50, 6, nemo}, {0, 0, 60, 0, nemo}}
-            << QList<Expected>{{nemoBytes, 0, 1, 1, 5, 100}, {nemoBytes, 3, 1, 0, 6, 50}};
+            << QList<TGame>{{1, 0, 40, 5, nemo}, {1, 3, 50, 6, nemo}, {0, 0, 60, 0, nemo}}
+            << QList<TExpected>{{nemoBytes, 0, 1, 1, 5, 100}, {nemoBytes, 3, 1, 0, 6, 50}};
         QTest::newRow("letter case tells names apart")
-            << QList<Game>{{1, 1, 40, 5, nemo}, {1, 1, 50, 6, QStringLiteral("Немо")}}
-            << QList<Expected>{{nemoBytes, 1, 1, 0, 5, 40}, {"\xCD\xE5\xEC\xEE", 1, 1, 0, 6, 50}};
+            << QList<TGame>{{1, 1, 40, 5, nemo}, {1, 1, 50, 6, QStringLiteral("Немо")}}
+            << QList<TExpected>{{nemoBytes, 1, 1, 0, 5, 40}, {"\xCD\xE5\xEC\xEE", 1, 1, 0, 6, 50}};
         QTest::newRow("records keep their places")
-            << QList<Game>{{1, 0, 1, 1, "A"}, {1, 0, 2, 2, "B"}, {0, 0, 3, 0, "A"},
+            << QList<TGame>{{1, 0, 1, 1, "A"}, {1, 0, 2, 2, "B"}, {0, 0, 3, 0, "A"},
                            {1, 0, 4, 4, "C"}, {0, 0, 5, 0, "B"}}
-            << QList<Expected>{{"A", 0, 1, 1, 1, 4}, {"B", 0, 1, 1, 2, 7}, {"C", 0, 1, 0, 4, 4}};
+            << QList<TExpected>{{"A", 0, 1, 1, 1, 4}, {"B", 0, 1, 1, 2, 7}, {"C", 0, 1, 0, 4, 4}};
         const QString longName = QString(60, QChar(u'Я'));
         QTest::newRow("a long name is cut to 50 bytes, then still found")
-            << QList<Game>{{1, 0, 10, 1, longName}, {1, 0, 10, 1, longName.left(50)}}
-            << QList<Expected>{{QByteArray(50, '\xDF'), 0, 2, 0, 2, 20}};
+            << QList<TGame>{{1, 0, 10, 1, longName}, {1, 0, 10, 1, longName.left(50)}}
+            << QList<TExpected>{{QByteArray(50, '\xDF'), 0, 2, 0, 2, 20}};
         QTest::newRow("what Windows-1251 lacks is stored as ?")
-            << QList<Game>{{1, 0, 10, 1, QStringLiteral("Ä★1")}, {1, 0, 10, 1, QStringLiteral("??1")}}
-            << QList<Expected>{{"??1", 0, 2, 0, 2, 20}};
+            << QList<TGame>{{1, 0, 10, 1, QStringLiteral("Ä★1")}, {1, 0, 10, 1, QStringLiteral("??1")}}
+            << QList<TExpected>{{"??1", 0, 2, 0, 2, 20}};
         QTest::newRow("the low byte of the level")
-            << QList<Game>{{1, 258, 10, 1, nemo}, {1, 2, 10, 1, nemo}}
-            << QList<Expected>{{nemoBytes, 2, 2, 0, 2, 20}};
+            << QList<TGame>{{1, 258, 10, 1, nemo}, {1, 2, 10, 1, nemo}}
+            << QList<TExpected>{{nemoBytes, 2, 2, 0, 2, 20}};
         QTest::newRow("an empty name")
-            << QList<Game>{{1, 0, 10, 1, QString()}, {0, 0, 5, 0, QString()}}
-            << QList<Expected>{{QByteArray(), 0, 1, 1, 1, 15}};
+            << QList<TGame>{{1, 0, 10, 1, QString()}, {0, 0, 5, 0, QString()}}
+            << QList<TExpected>{{QByteArray(), 0, 1, 1, 1, 15}};
     }
     void addsGamesUp()
     {
-        QFETCH(QList<Game>, games);
-        QFETCH(QList<Expected>, records);
-        for (const Game& game : games)
+        QFETCH(QList<TGame>, games);
+        QFETCH(QList<TExpected>, records);
+        for (const TGame& game : games)
             Record(game);
         const QByteArray bytes = HeroFileBytes();
         QCOMPARE(bytes.size(), records.size() * HeroRecordSize);
         for (int i = 0; i < records.size(); ++i) {
-            const THeroRecord expected = MakeRecord(records[i].name, records[i].level,
-                                                    records[i].wins, records[i].losses,
-                                                    records[i].enemyHits, records[i].shots);
+            const THeroRecord expected = MakeRecord(records[i].Name, records[i].Level,
+                                                    records[i].Wins, records[i].Losses,
+                                                    records[i].EnemyHits, records[i].Shots);
             QCOMPARE(bytes.mid(i * HeroRecordSize, HeroRecordSize), EncodeHeroRecord(expected));
         }
         // The lock and the temporary copy are gone again.
@@ -341,7 +341,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("found");
-        QTest::addColumn<Expected>("after");
+        QTest::addColumn<TExpected>("after");
         const QString nemo = QStringLiteral("НЕМО");
         const QByteArray nemoBytes = "\xCD\xC5\xCC\xCE";
         const QByteArray zs(50, 'Z');
@@ -353,34 +353,34 @@ private slots:
         QByteArray longLength = RecordBytes(zs, 1, 3, 4, 5, 6);
         longLength[0] = char(255);
         QTest::newRow("length byte 255 reads as 50")
-            << longLength << QString::fromLatin1(zs) << qint64(0) << Expected{zs, 1, 4, 4, 10, 43};
+            << longLength << QString::fromLatin1(zs) << qint64(0) << TExpected{zs, 1, 4, 4, 10, 43};
         QByteArray length51 = RecordBytes(nemoBytes, 1, 3, 4, 5, 6);
         length51[0] = char(51);
         QTest::newRow("length byte 51 is no shorter name")
-            << length51 << nemo << qint64(-1) << Expected{nemoBytes, 1, 1, 0, 5, 37};
+            << length51 << nemo << qint64(-1) << TExpected{nemoBytes, 1, 1, 0, 5, 37};
         QTest::newRow("negative counters")
             << RecordBytes(nemoBytes, 1, -5, -1, -100, -37) << nemo << qint64(0)
-            << Expected{nemoBytes, 1, -4, -1, -95, 0};
+            << TExpected{nemoBytes, 1, -4, -1, -95, 0};
         QTest::newRow("counters at the 32-bit limit stay there")
             << RecordBytes(nemoBytes, 1, Max32, Max32, Max32 - 2, Max32 - 10) << nemo << qint64(0)
-            << Expected{nemoBytes, 1, Max32, Max32, Max32, Max32};
+            << TExpected{nemoBytes, 1, Max32, Max32, Max32, Max32};
         QTest::newRow("garbage after sound records")
             << RecordBytes("X", 1, 1, 1, 1, 1) + RecordBytes(nemoBytes, 1, 2, 2, 2, 2) + garbage.left(500)
-            << nemo << qint64(1) << Expected{nemoBytes, 1, 3, 2, 7, 39};
+            << nemo << qint64(1) << TExpected{nemoBytes, 1, 3, 2, 7, 39};
         QTest::newRow("nothing but garbage")
-            << garbage << nemo << qint64(-1) << Expected{nemoBytes, 1, 1, 0, 5, 37};
+            << garbage << nemo << qint64(-1) << TExpected{nemoBytes, 1, 1, 0, 5, 37};
         QTest::newRow("empty file")
-            << QByteArray() << nemo << qint64(-1) << Expected{nemoBytes, 1, 1, 0, 5, 37};
+            << QByteArray() << nemo << qint64(-1) << TExpected{nemoBytes, 1, 1, 0, 5, 37};
         QTest::newRow("the same pair twice: the first counts")
             << RecordBytes(nemoBytes, 1, 1, 0, 0, 0) + RecordBytes(nemoBytes, 1, 7, 7, 7, 7) << nemo
-            << qint64(0) << Expected{nemoBytes, 1, 2, 0, 5, 37};
+            << qint64(0) << TExpected{nemoBytes, 1, 2, 0, 5, 37};
     }
     void hostileFiles()
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, name);
         QFETCH(qint64, found);
-        QFETCH(Expected, after);
+        QFETCH(TExpected, after);
         QVERIFY(WriteHeroFileBytes(file));
         const qint64 whole = file.size() / HeroRecordSize;
 
@@ -405,7 +405,7 @@ private slots:
         if (found >= 0)
             QCOMPARE(bytes.mid(whole * HeroRecordSize), file.mid(whole * HeroRecordSize));
         QCOMPARE(bytes.mid(target * HeroRecordSize, HeroRecordSize),
-                 RecordBytes(after.name, after.level, after.wins, after.losses, after.enemyHits, after.shots));
+                 RecordBytes(after.Name, after.Level, after.Wins, after.Losses, after.EnemyHits, after.Shots));
     }
 
     void pathThatIsNoFile_data()
@@ -494,29 +494,29 @@ private slots:
             QCOMPARE(process->exitCode(), 0);
         }
 
-        Expected one;
+        TExpected one;
         for (int number = 0; number < games; ++number) {
-            const Game game = ChildGame(number, QString(), 0);
-            one.wins += game.won;
-            one.losses += 1 - game.won;
-            one.enemyHits += game.enemyHits;
-            one.shots += game.shots;
+            const TGame game = ChildGame(number, QString(), 0);
+            one.Wins += game.Won;
+            one.Losses += 1 - game.Won;
+            one.EnemyHits += game.EnemyHits;
+            one.Shots += game.Shots;
         }
         const QByteArray bytes = HeroFileBytes();
         QCOMPARE(bytes.size(), (children + 1) * HeroRecordSize);
         THeroRecord shared;
         QVERIFY(FindHeroRecord(SharedName, SharedLevel, shared) >= 0);
-        QCOMPARE(shared.Wins, children * one.wins);
-        QCOMPARE(shared.Losses, children * one.losses);
-        QCOMPARE(shared.EnemyHits, children * one.enemyHits);
-        QCOMPARE(shared.Shots, children * one.shots);
+        QCOMPARE(shared.Wins, children * one.Wins);
+        QCOMPARE(shared.Losses, children * one.Losses);
+        QCOMPARE(shared.EnemyHits, children * one.EnemyHits);
+        QCOMPARE(shared.Shots, children * one.Shots);
         for (int child = 0; child < children; ++child) {
             THeroRecord own;
             QVERIFY(FindHeroRecord(ChildName(child), child % 4, own) >= 0);
-            QCOMPARE(own.Wins, one.wins);
-            QCOMPARE(own.Losses, one.losses);
-            QCOMPARE(own.EnemyHits, one.enemyHits);
-            QCOMPARE(own.Shots, one.shots);
+            QCOMPARE(own.Wins, one.Wins);
+            QCOMPARE(own.Losses, one.Losses);
+            QCOMPARE(own.EnemyHits, one.EnemyHits);
+            QCOMPARE(own.Shots, one.Shots);
         }
     }
 

@@ -20,21 +20,21 @@ namespace {
 
 // Only the generator's raw output is used: std::mt19937 is the same
 // everywhere, the standard distributions are not.
-class Dice {
+class TDice {
 public:
-    explicit Dice(quint32 seed) : engine(seed) {}
-    quint32 Next() { return quint32(engine()); }
+    explicit TDice(quint32 seed) : Engine(seed) {}
+    quint32 Next() { return quint32(Engine()); }
     int Below(int n) { return int(Next() % quint32(n)); }
     bool OneIn(int n) { return Below(n) == 0; }
 
 private:
-    std::mt19937 engine;
+    std::mt19937 Engine;
 };
 
 const QStringList Names = {QStringLiteral("НЕМО"), QStringLiteral("немо"), QStringLiteral("ВАСЯ"),
                            QStringLiteral("A"), QString(), QString(50, QChar(u'Ж'))};
 
-qint32 Count(Dice& dice)
+qint32 Count(TDice& dice)
 {
     switch (dice.Below(4)) {
     case 0:
@@ -46,34 +46,34 @@ qint32 Count(Dice& dice)
     }
 }
 
-struct Player {
-    QString name;
-    int level = 0;
+struct TPlayer {
+    QString Name;
+    int Level = 0;
 };
 
-Player AnyPlayer(Dice& dice)
+TPlayer AnyPlayer(TDice& dice)
 {
     return {Names[dice.Below(int(Names.size()))], dice.Below(4)};
 }
 
-QByteArray SoundFile(Dice& dice, QList<Player>& players)
+QByteArray SoundFile(TDice& dice, QList<TPlayer>& players)
 {
     QByteArray file;
     for (int records = 1 + dice.Below(8); records > 0; --records) {
         players += AnyPlayer(dice);
-        file += RecordBytes(HeroNameBytes(players.last().name), players.last().level, Count(dice),
+        file += RecordBytes(HeroNameBytes(players.last().Name), players.last().Level, Count(dice),
                             Count(dice), Count(dice), Count(dice));
     }
     return file;
 }
 
-enum Mutation { BitFlips, Insertions, Truncation, HugeLengths, Mixed };
+enum TMutation { BitFlips, Insertions, Truncation, HugeLengths, Mixed };
 
-void Mutate(QByteArray& file, Mutation kind, Dice& dice)
+void Mutate(QByteArray& file, TMutation kind, TDice& dice)
 {
     const int steps = kind == Mixed ? 1 + dice.Below(6) : 1 + dice.Below(3);
     for (int step = 0; step < steps; ++step) {
-        const Mutation now = kind == Mixed ? Mutation(dice.Below(Mixed)) : kind;
+        const TMutation now = kind == Mixed ? TMutation(dice.Below(Mixed)) : kind;
         const int size = int(file.size());
         switch (now) {
         case BitFlips:
@@ -127,7 +127,7 @@ qint32 Sum(qint64 a, qint64 b)
 
 class TestHeroFuzz : public QObject {
     Q_OBJECT
-    TempCurrentDir current;
+    TTempCurrentDir current;
 
 private slots:
     void init() { QVERIFY(current.Enter()); }
@@ -147,16 +147,16 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(quint32, seed);
-        Dice dice(seed);
+        TDice dice(seed);
         QTableWidget list(0, 4);
         for (int round = 0; round < 800; ++round) {
             const auto where = qScopeGuard([&] {
                 if (QTest::currentTestFailed())
                     qWarning("failed in round %d", round);
             });
-            QList<Player> players;
+            QList<TPlayer> players;
             QByteArray file = SoundFile(dice, players);
-            Mutate(file, Mutation(kind), dice);
+            Mutate(file, TMutation(kind), dice);
             QVERIFY(WriteHeroFileBytes(file));
             const qint64 whole = file.size() / HeroRecordSize;
 
@@ -172,9 +172,9 @@ private slots:
             QVERIFY(sameBytes);
 
             // Mostly a player of the file, whose record may or may not have survived.
-            const Player player = dice.OneIn(4) ? AnyPlayer(dice) : players[dice.Below(int(players.size()))];
-            const QString name = player.name;
-            const int level = player.level;
+            const TPlayer player = dice.OneIn(4) ? AnyPlayer(dice) : players[dice.Below(int(players.size()))];
+            const QString name = player.Name;
+            const int level = player.Level;
             const qint64 match = FirstMatch(file, HeroNameBytes(name), level);
             THeroRecord old;
             QCOMPARE(FindHeroRecord(name, level, old), match);

@@ -11,28 +11,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class SettingsSandbox {
+class TSettingsSandbox {
 public:
-    SettingsSandbox()
+    TSettingsSandbox()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path());
     }
 
     // The settings file as another program left it, in the native (INI)
     // format of this platform.
     void Store(const QByteArray& contents) const
     {
-        QDir(dir_.path()).mkpath(QStringLiteral("QULM"));
+        QDir(Dir.path()).mkpath(QStringLiteral("QULM"));
         QFile file(FilePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(contents);
     }
 
-    QString FilePath() const { return dir_.filePath(QStringLiteral("QULM/Tulvo.conf")); }
+    QString FilePath() const { return Dir.filePath(QStringLiteral("QULM/Tulvo.conf")); }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir Dir;
 };
 
 // The sandbox writes files; where the native store is the registry or the

@@ -18,41 +18,41 @@ namespace {
 const QString LibraryPath = QStringLiteral(VESTEL_LIBRARY);
 
 // What the program saw of the message window while it was up.
-struct SeenWindow {
-    QString title;
-    Qt::WindowFlags flags;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool ownedByHost = true;
-    bool isActiveModal = false;
-    QString text;
-    QString secondText;
-    QFont font;
-    bool plainTexts = false;
-    bool open = false;
+struct TSeenWindow {
+    QString Title;
+    Qt::WindowFlags Flags;
+    Qt::WindowModality Modality = Qt::NonModal;
+    bool OwnedByHost = true;
+    bool IsActiveModal = false;
+    QString Text;
+    QString SecondText;
+    QFont Font;
+    bool PlainTexts = false;
+    bool Open = false;
 };
 
-SeenWindow Look(QWidget* modal)
+TSeenWindow Look(QWidget* modal)
 {
-    SeenWindow seen;
-    seen.title = modal->windowTitle();
-    seen.flags = modal->windowFlags();
-    seen.modality = modal->windowModality();
-    seen.ownedByHost = modal->parentWidget() || (modal->windowHandle() && modal->windowHandle()->transientParent());
-    seen.isActiveModal = QApplication::activeModalWidget() == modal;
+    TSeenWindow seen;
+    seen.Title = modal->windowTitle();
+    seen.Flags = modal->windowFlags();
+    seen.Modality = modal->windowModality();
+    seen.OwnedByHost = modal->parentWidget() || (modal->windowHandle() && modal->windowHandle()->transientParent());
+    seen.IsActiveModal = QApplication::activeModalWidget() == modal;
     const auto* label1 = modal->findChild<QLabel*>(QStringLiteral("Label1"));
     const auto* label2 = modal->findChild<QLabel*>(QStringLiteral("Label2"));
     if (label1 && label2) {
-        seen.text = label1->text();
-        seen.secondText = label2->text();
-        seen.font = label1->font();
-        seen.plainTexts = label1->textFormat() == Qt::PlainText && label2->textFormat() == Qt::PlainText;
+        seen.Text = label1->text();
+        seen.SecondText = label2->text();
+        seen.Font = label1->font();
+        seen.PlainTexts = label1->textFormat() == Qt::PlainText && label2->textFormat() == Qt::PlainText;
     }
-    seen.open = modal->isVisible();
+    seen.Open = modal->isVisible();
     return seen;
 }
 
 // The program's own main window, up while the message shows.
-class HostWindow : public QWidget {
+class THostWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
 };
@@ -65,16 +65,16 @@ private slots:
     void initTestCase()
     {
         REQUIRE_FILE_SETTINGS();
-        library_.setFileName(LibraryPath);
-        QVERIFY2(library_.load(), qPrintable(library_.errorString()));
-        show_ = reinterpret_cast<ShowVestelProc>(library_.resolve("showvestel"));
-        QVERIFY(show_);
-        host_.setGeometry(0, 0, 640, 480);
-        host_.show();
-        QVERIFY(QTest::qWaitForWindowActive(&host_));
+        Library.setFileName(LibraryPath);
+        QVERIFY2(Library.load(), qPrintable(Library.errorString()));
+        Show = reinterpret_cast<ShowVestelProc>(Library.resolve("showvestel"));
+        QVERIFY(Show);
+        Host.setGeometry(0, 0, 640, 480);
+        Host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Host));
     }
 
-    void cleanupTestCase() { library_.unload(); }
+    void cleanupTestCase() { Library.unload(); }
 
     void exportsOnlyShowvestel()
     {
@@ -104,8 +104,8 @@ private slots:
     void closes()
     {
         QFETCH(QString, how);
-        SettingsSandbox sandbox;
-        SeenWindow seen;
+        TSettingsSandbox sandbox;
+        TSeenWindow seen;
         QPointer<QWidget> window;
         WhenModalShows([&](QWidget* modal) {
             seen = Look(modal);
@@ -119,16 +119,16 @@ private slots:
             else if (auto* ok = modal->findChild<QToolButton*>(QStringLiteral("SpeedButton1")))
                 QTest::mouseClick(ok, Qt::LeftButton);
         });
-        show_("\xCF\xF0\xE8\xE2\xE5\xF2", nullptr, 0xFF0000, 0x00FFFF, 16);
+        Show("\xCF\xF0\xE8\xE2\xE5\xF2", nullptr, 0xFF0000, 0x00FFFF, 16);
 
-        QVERIFY(seen.open);
-        QCOMPARE(seen.title, QStringLiteral("***"));
-        QVERIFY(seen.flags.testFlag(Qt::FramelessWindowHint));
-        QVERIFY(seen.flags.testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(seen.modality, Qt::ApplicationModal);
-        QVERIFY(seen.isActiveModal);
-        QVERIFY(!seen.ownedByHost);
-        QCOMPARE(seen.text, QStringLiteral("Привет"));
+        QVERIFY(seen.Open);
+        QCOMPARE(seen.Title, QStringLiteral("***"));
+        QVERIFY(seen.Flags.testFlag(Qt::FramelessWindowHint));
+        QVERIFY(seen.Flags.testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(seen.Modality, Qt::ApplicationModal);
+        QVERIFY(seen.IsActiveModal);
+        QVERIFY(!seen.OwnedByHost);
+        QCOMPARE(seen.Text, QStringLiteral("Привет"));
         // The call has destroyed its window by the time it returns.
         QVERIFY(window.isNull());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -136,7 +136,7 @@ private slots:
 
     void otherKeysLeaveItOpen()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         QList<bool> openAfter;
         WhenModalShows([&](QWidget* modal) {
             for (const Qt::Key key : {Qt::Key_Space, Qt::Key_O, Qt::Key_K, Qt::Key_Tab, Qt::Key_Delete}) {
@@ -145,7 +145,7 @@ private slots:
             }
             QTest::keyClick(modal, Qt::Key_Escape);
         });
-        show_("keys", nullptr, 0xFF0000, 0x00FFFF, 16);
+        Show("keys", nullptr, 0xFF0000, 0x00FFFF, 16);
         QCOMPARE(openAfter, QList<bool>(5, true));
     }
 
@@ -170,16 +170,16 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, secondIsNull);
         QFETCH(QByteArray, secondText);
-        SettingsSandbox sandbox;
-        SeenWindow seen;
+        TSettingsSandbox sandbox;
+        TSeenWindow seen;
         WhenModalShows([&](QWidget* modal) {
             seen = Look(modal);
             modal->close();
         });
-        show_(text.constData(), secondIsNull ? nullptr : secondText.constData(), 0xFF0000, 0x00FFFF, 16);
-        QTEST(seen.text, "shown");
-        QTEST(seen.secondText, "secondShown");
-        QVERIFY(seen.plainTexts);
+        Show(text.constData(), secondIsNull ? nullptr : secondText.constData(), 0xFF0000, 0x00FFFF, 16);
+        QTEST(seen.Text, "shown");
+        QTEST(seen.SecondText, "secondShown");
+        QVERIFY(seen.PlainTexts);
     }
 
     void mainTextSize_data()
@@ -196,35 +196,35 @@ private slots:
     void mainTextSize()
     {
         QFETCH(int, fontSize);
-        SettingsSandbox sandbox;
-        SeenWindow seen;
+        TSettingsSandbox sandbox;
+        TSeenWindow seen;
         WhenModalShows([&](QWidget* modal) {
             seen = Look(modal);
             modal->close();
         });
-        show_("size", nullptr, 0xFF0000, 0x00FFFF, fontSize);
-        QTEST(seen.font.pointSize(), "points");
-        QTEST(seen.font.pixelSize(), "pixels");
-        QVERIFY(seen.font.bold());
+        Show("size", nullptr, 0xFF0000, 0x00FFFF, fontSize);
+        QTEST(seen.Font.pointSize(), "points");
+        QTEST(seen.Font.pixelSize(), "pixels");
+        QVERIFY(seen.Font.bold());
     }
 
     void nullMainTextIsEmpty()
     {
-        SettingsSandbox sandbox;
-        SeenWindow seen;
+        TSettingsSandbox sandbox;
+        TSeenWindow seen;
         WhenModalShows([&](QWidget* modal) {
             seen = Look(modal);
             modal->close();
         });
-        show_(nullptr, nullptr, 0xFF0000, 0x00FFFF, 16);
-        QVERIFY(seen.open);
-        QCOMPARE(seen.text, QString());
+        Show(nullptr, nullptr, 0xFF0000, 0x00FFFF, 16);
+        QVERIFY(seen.Open);
+        QCOMPARE(seen.Text, QString());
     }
 
 private:
-    QLibrary library_;
-    ShowVestelProc show_ = nullptr;
-    HostWindow host_;
+    QLibrary Library;
+    ShowVestelProc Show = nullptr;
+    THostWindow Host;
 };
 
 QTEST_MAIN(TestVestelExport)

@@ -36,11 +36,11 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(bool, wrongType);
         QFETCH(QString, value);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         if (!settings.isNull())
             sandbox.Store(settings);
         if (wrongType) {
-            QVERIFY_THROWS_EXCEPTION(SettingTypeError, ReadSetting(QStringLiteral("Modern")));
+            QVERIFY_THROWS_EXCEPTION(TSettingTypeError, ReadSetting(QStringLiteral("Modern")));
             return;
         }
         QCOMPARE(ReadSetting(QStringLiteral("Modern")), value);
@@ -49,7 +49,7 @@ private slots:
     // The file store has no empty key to make; a read leaves it untouched.
     void readingWritesNothing()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         QCOMPARE(ReadSetting(QStringLiteral("Modern")), QString());
         QVERIFY(!QFileInfo::exists(sandbox.FilePath()));
     }

@@ -25,42 +25,42 @@ const QByteArray ModernYes = "[General]\nModern=Yes\n";
 
 // A plain window of one colour over the whole screen, so that what lies
 // beneath the message window is known.
-class Backdrop : public QWidget {
+class TBackdrop : public QWidget {
 public:
-    explicit Backdrop(const QColor& colour) : colour_(colour)
+    explicit TBackdrop(const QColor& colour) : Colour(colour)
     {
         setWindowFlags(Qt::FramelessWindowHint);
         setGeometry(QGuiApplication::primaryScreen()->geometry());
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Colour); }
 
 private:
-    QColor colour_;
+    QColor Colour;
 };
 
 // The window as the constructor leaves it, with the text of every error box
 // that construction showed (each one closed at once).
-struct CreatedWindow {
-    std::unique_ptr<TFVestel> window;
-    QStringList errorBoxes;
+struct TCreatedWindow {
+    std::unique_ptr<TFVestel> Window;
+    QStringList ErrorBoxes;
 };
 
-CreatedWindow CreateWindow()
+TCreatedWindow CreateWindow()
 {
-    CreatedWindow created;
+    TCreatedWindow created;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&created] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || box->buttons().isEmpty())
             return;
-        created.errorBoxes << QStringLiteral("%1|%2").arg(int(box->icon())).arg(box->text());
+        created.ErrorBoxes << QStringLiteral("%1|%2").arg(int(box->icon())).arg(box->text());
         box->buttons().constFirst()->click();
     });
     watch.start();
-    created.window = std::make_unique<TFVestel>();
+    created.Window = std::make_unique<TFVestel>();
     return created;
 }
 
@@ -119,13 +119,13 @@ private slots:
         QFETCH(QPoint, label2);
         QFETCH(QPoint, bevel1);
         QFETCH(QPoint, ok);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         if (!settings.isNull())
             sandbox.Store(settings);
 
-        const CreatedWindow created = CreateWindow();
-        const TFVestel& w = *created.window;
-        QCOMPARE(created.errorBoxes, QStringList());
+        const TCreatedWindow created = CreateWindow();
+        const TFVestel& w = *created.Window;
+        QCOMPARE(created.ErrorBoxes, QStringList());
         QCOMPARE(w.size(), size);
         QCOMPARE(w.Label1->pos(), label1);
         QCOMPARE(w.Label2->pos(), label2);
@@ -161,12 +161,12 @@ private slots:
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, modern);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         sandbox.Store("[General]\nModern=" + value + "\n");
 
-        const CreatedWindow created = CreateWindow();
-        QCOMPARE(created.errorBoxes, QStringList());
-        QCOMPARE(created.window->size(), modern ? QSize(477, 197) : QSize(427, 147));
+        const TCreatedWindow created = CreateWindow();
+        QCOMPARE(created.ErrorBoxes, QStringList());
+        QCOMPARE(created.Window->size(), modern ? QSize(477, 197) : QSize(427, 147));
     }
 
     void missingSettingIsClassic_data()
@@ -179,12 +179,12 @@ private slots:
     void missingSettingIsClassic()
     {
         QFETCH(QByteArray, settings);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         if (!settings.isNull())
             sandbox.Store(settings);
-        const CreatedWindow created = CreateWindow();
-        QCOMPARE(created.errorBoxes, QStringList());
-        QCOMPARE(created.window->size(), QSize(427, 147));
+        const TCreatedWindow created = CreateWindow();
+        QCOMPARE(created.ErrorBoxes, QStringList());
+        QCOMPARE(created.Window->size(), QSize(427, 147));
     }
 
     void valueOfWrongTypeReportedThenClassic_data()
@@ -197,17 +197,17 @@ private slots:
     void valueOfWrongTypeReportedThenClassic()
     {
         QFETCH(QByteArray, value);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         sandbox.Store("[General]\nModern=" + value + "\n");
 
-        const CreatedWindow created = CreateWindow();
-        QCOMPARE(created.errorBoxes.size(), 1);
-        const QString box = created.errorBoxes.constFirst();
+        const TCreatedWindow created = CreateWindow();
+        QCOMPARE(created.ErrorBoxes.size(), 1);
+        const QString box = created.ErrorBoxes.constFirst();
         QVERIFY2(box.startsWith(QString::number(int(QMessageBox::Critical)) + u'|'), qPrintable(box));
         QVERIFY2(box.contains(QStringLiteral("'Modern'")), qPrintable(box));
-        QCOMPARE(created.window->size(), QSize(427, 147));
-        QVERIFY(created.window->mask().isEmpty());
-        QVERIFY(created.window->testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(created.Window->size(), QSize(427, 147));
+        QVERIFY(created.Window->mask().isEmpty());
+        QVERIFY(created.Window->testAttribute(Qt::WA_OpaquePaintEvent));
     }
 
     void hatchOverWhatLayBeneath_data()
@@ -222,8 +222,8 @@ private slots:
     {
         QFETCH(QColor, pen);
         QFETCH(QColor, beneath);
-        SettingsSandbox sandbox;
-        Backdrop backdrop(beneath);
+        TSettingsSandbox sandbox;
+        TBackdrop backdrop(beneath);
         backdrop.show();
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
 
@@ -243,9 +243,9 @@ private slots:
 
     void hatchDrawnAtEachActivation()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         const QColor beneath(255, 255, 255);
-        Backdrop backdrop(beneath);
+        TBackdrop backdrop(beneath);
         backdrop.show();
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
 
@@ -282,7 +282,7 @@ private slots:
     {
         QFETCH(quint32, fontColour);
         QFETCH(quint32, blink);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         const QColor font = ToQColor(fontColour);
 
         QColor atStart, labels;
@@ -305,7 +305,7 @@ private slots:
 
     void closingStopsTimer()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         TFVestel w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -334,7 +334,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, closes);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         TFVestel w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -345,7 +345,7 @@ private slots:
 
     void okClickCloses()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         TFVestel w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -373,16 +373,16 @@ private slots:
     {
         QFETCH(QPoint, point);
         QFETCH(bool, inside);
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         sandbox.Store(ModernYes);
-        const CreatedWindow created = CreateWindow();
-        QCOMPARE(created.window->mask().contains(point), inside);
+        const TCreatedWindow created = CreateWindow();
+        QCOMPARE(created.Window->mask().contains(point), inside);
     }
 
     // A host timer may show a second message while the first is up.
     void nestedCallLeavesTheOuterWindowWorking()
     {
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         TFVestel* outer = nullptr;
         TFVestel* afterInner = nullptr;
         bool innerShown = false;
@@ -423,7 +423,7 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(QPoint, topLeft);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
-        SettingsSandbox sandbox;
+        TSettingsSandbox sandbox;
         if (!settings.isNull())
             sandbox.Store(settings);
         QPoint shownAt;

@@ -8,26 +8,26 @@ namespace {
 
 // One tone and what the sequence did after it, up to the next tone.
 struct TPhrase {
-    int hz = 0;
-    QStringList then; // "wait N" and "off", in order
+    int Hz = 0;
+    QStringList Then; // "wait N" and "off", in order
 };
 
 class TRecordingSpeaker final : public TSpeaker {
 public:
-    void Tone(int hz) override { phrases.push_back({ hz, {} }); }
+    void Tone(int hz) override { Phrases.push_back({ hz, {} }); }
     void Off() override { Note(QStringLiteral("off")); }
     void Wait(int ms) override { Note(QStringLiteral("wait %1").arg(ms)); }
 
-    std::vector<TPhrase> phrases;
-    QStringList beforeFirstTone;
+    std::vector<TPhrase> Phrases;
+    QStringList BeforeFirstTone;
 
 private:
     void Note(const QString& call)
     {
-        if (phrases.empty())
-            beforeFirstTone << call;
+        if (Phrases.empty())
+            BeforeFirstTone << call;
         else
-            phrases.back().then << call;
+            Phrases.back().Then << call;
     }
 };
 
@@ -35,22 +35,22 @@ private:
 class TScriptedRandom {
 public:
     explicit TScriptedRandom(QList<int> values)
-        : values_(std::move(values))
+        : Values(std::move(values))
     {
     }
     int operator()(int n)
     {
-        ranges.push_back(n);
-        return values_[(ranges.size() - 1) % values_.size()];
+        Ranges.push_back(n);
+        return Values[(Ranges.size() - 1) % Values.size()];
     }
-    QList<int> ranges;
+    QList<int> Ranges;
 
 private:
-    QList<int> values_;
+    QList<int> Values;
 };
 
-constexpr int kWhistleTones = 131;
-constexpr int kRumbleTones = 50;
+constexpr int WhistleTones = 131;
+constexpr int RumbleTones = 50;
 
 } // namespace
 
@@ -63,14 +63,14 @@ private slots:
         TScriptedRandom random({ 0 });
         PlayExplosionSound(speaker, std::ref(random));
 
-        QCOMPARE(speaker.beforeFirstTone, QStringList());
-        QVERIFY(speaker.phrases.size() >= size_t(kWhistleTones));
-        for (int i = 0; i < kWhistleTones; ++i) {
-            const TPhrase& phrase = speaker.phrases[i];
-            QCOMPARE(phrase.hz, 4000 - 20 * i);
-            QCOMPARE(phrase.then, QStringList { QStringLiteral("wait 2") });
+        QCOMPARE(speaker.BeforeFirstTone, QStringList());
+        QVERIFY(speaker.Phrases.size() >= size_t(WhistleTones));
+        for (int i = 0; i < WhistleTones; ++i) {
+            const TPhrase& phrase = speaker.Phrases[i];
+            QCOMPARE(phrase.Hz, 4000 - 20 * i);
+            QCOMPARE(phrase.Then, QStringList { QStringLiteral("wait 2") });
         }
-        QCOMPARE(speaker.phrases[kWhistleTones - 1].hz, 1400);
+        QCOMPARE(speaker.Phrases[WhistleTones - 1].Hz, 1400);
     }
 
     void rumbleDrawsEachTone_data()
@@ -87,12 +87,12 @@ private slots:
         TScriptedRandom random(draws);
         PlayExplosionSound(speaker, std::ref(random));
 
-        QCOMPARE(int(speaker.phrases.size()), kWhistleTones + kRumbleTones);
-        QCOMPARE(random.ranges, QList<int>(kRumbleTones, 100));
-        for (int i = 0; i < kRumbleTones; ++i) {
-            const TPhrase& phrase = speaker.phrases[kWhistleTones + i];
-            QCOMPARE(phrase.hz, 50 + draws[i % draws.size()]);
-            QCOMPARE(phrase.then, (QStringList { QStringLiteral("wait 5"), QStringLiteral("off") }));
+        QCOMPARE(int(speaker.Phrases.size()), WhistleTones + RumbleTones);
+        QCOMPARE(random.Ranges, QList<int>(RumbleTones, 100));
+        for (int i = 0; i < RumbleTones; ++i) {
+            const TPhrase& phrase = speaker.Phrases[WhistleTones + i];
+            QCOMPARE(phrase.Hz, 50 + draws[i % draws.size()]);
+            QCOMPARE(phrase.Then, (QStringList { QStringLiteral("wait 5"), QStringLiteral("off") }));
         }
     }
 };

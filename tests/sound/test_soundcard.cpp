@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr qint64 kSampleBytes = sizeof(std::int16_t);
+constexpr qint64 SampleBytes = sizeof(std::int16_t);
 // What the file may lag behind the tone state: the file's write buffer and a
 // couple of device buffers.
-constexpr qint64 kLagBytes = kSoundCardRate / 6 * kSampleBytes;
+constexpr qint64 LagBytes = SoundCardRate / 6 * SampleBytes;
 
 } // namespace
 
@@ -29,10 +29,10 @@ private slots:
     {
         if (IsNtPlatform())
             QSKIP("the NT family beeps through the system, not the sound card");
-        QVERIFY(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("speaker.raw"));
+        QVERIFY(Dir.isValid());
+        Path = Dir.filePath(QStringLiteral("speaker.raw"));
         qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path_));
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(Path));
     }
     void cleanupTestCase() { SpeakerOff(); }
     void init()
@@ -58,10 +58,10 @@ private slots:
         QFETCH(double, soundingHz);
         SpeakerTone(hz);
         std::vector<std::int16_t> samples;
-        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(NextSamples(SoundCardRate / 2, samples));
 
         // A square wave crosses zero twice a cycle.
-        const double expected = 2 * soundingHz * samples.size() / kSoundCardRate;
+        const double expected = 2 * soundingHz * samples.size() / SoundCardRate;
         const int crossings = ZeroCrossings(samples);
         QVERIFY2(std::abs(crossings - expected) <= 2.0,
             qPrintable(QStringLiteral("%1 crossings, %2 expected").arg(crossings).arg(expected)));
@@ -73,10 +73,10 @@ private slots:
     {
         SpeakerTone(1000);
         std::vector<std::int16_t> samples;
-        QVERIFY(NextSamples(kSoundCardRate / 20, samples));
+        QVERIFY(NextSamples(SoundCardRate / 20, samples));
         QVERIFY(Peak(samples) > 0);
         SpeakerOff();
-        QVERIFY(NextSamples(kSoundCardRate / 5, samples));
+        QVERIFY(NextSamples(SoundCardRate / 5, samples));
         QCOMPARE(Peak(samples), 0);
     }
 
@@ -85,7 +85,7 @@ private slots:
         SpeakerTone(2000);
         SpeakerTone(500);
         std::vector<std::int16_t> samples;
-        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(NextSamples(SoundCardRate / 2, samples));
         QVERIFY(std::abs(ZeroCrossings(samples) - 500.0) <= 2.0);
     }
 
@@ -102,7 +102,7 @@ private slots:
         SpeakerTone(1400);
         QVERIFY(SoundCardIsOpen());
         std::vector<std::int16_t> samples;
-        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(NextSamples(SoundCardRate / 2, samples));
         QVERIFY(std::abs(ZeroCrossings(samples) - 1400.0) <= 2.0);
         SpeakerOff();
     }
@@ -113,25 +113,25 @@ private slots:
         SpeakerTone(1000);
         // Ten times the idle time and more: a closed device would stop the file.
         std::vector<std::int16_t> samples;
-        QVERIFY(NextSamples(kSoundCardRate / 2, samples));
+        QVERIFY(NextSamples(SoundCardRate / 2, samples));
         QVERIFY(SoundCardIsOpen());
         QVERIFY(std::abs(ZeroCrossings(samples) - 1000.0) <= 2.0);
         SpeakerOff();
     }
 
 private:
-    qint64 FileSize() const { return QFileInfo(path_).size(); }
+    qint64 FileSize() const { return QFileInfo(Path).size(); }
 
     // Reads the count samples that follow in the file, past whatever was
     // still under way when this was called; false if they never come.
     bool NextSamples(int count, std::vector<std::int16_t>& samples) const
     {
-        qint64 from = FileSize() + kLagBytes;
-        from -= from % kSampleBytes;
-        const qint64 bytes = count * kSampleBytes;
+        qint64 from = FileSize() + LagBytes;
+        from -= from % SampleBytes;
+        const qint64 bytes = count * SampleBytes;
         if (!QTest::qWaitFor([&] { return FileSize() >= from + bytes; }, 20000))
             return false;
-        QFile file(path_);
+        QFile file(Path);
         samples.resize(count);
         return file.open(QIODevice::ReadOnly) && file.seek(from)
             && file.read(reinterpret_cast<char*>(samples.data()), bytes) == bytes;
@@ -159,8 +159,8 @@ private:
         return peak;
     }
 
-    QTemporaryDir dir_;
-    QString path_;
+    QTemporaryDir Dir;
+    QString Path;
 };
 
 QTEST_GUILESS_MAIN(TestSoundCard)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kChildArgument = "--play-speaker";
+constexpr const char* ChildArgument = "--play-speaker";
 
 int PlaySpeaker()
 {
@@ -38,7 +38,7 @@ private slots:
         QTest::addColumn<QString>("diskFile");
         QTest::newRow("unknown driver") << QByteArray("no-such-driver") << QString();
         QTest::newRow("disk file cannot be made")
-            << QByteArray("disk") << dir_.filePath(QStringLiteral("missing/speaker.raw"));
+            << QByteArray("disk") << Dir.filePath(QStringLiteral("missing/speaker.raw"));
     }
     void goesOnSilently()
     {
@@ -51,7 +51,7 @@ private slots:
 
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildArgument) });
+        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(ChildArgument) });
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
@@ -59,12 +59,12 @@ private slots:
     }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir Dir;
 };
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && std::strcmp(argv[1], kChildArgument) == 0)
+    if (argc == 2 && std::strcmp(argv[1], ChildArgument) == 0)
         return PlaySpeaker();
     QCoreApplication app(argc, argv);
     TestSoundCardFallback test;

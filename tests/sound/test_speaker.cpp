@@ -12,16 +12,16 @@ namespace {
 // A tick counter that advances by a fixed step at every reading and counts
 // the readings, so a wait can be followed tick by tick.
 struct TFakeCounter {
-    static inline std::uint32_t now = 0;
-    static inline std::uint32_t step = 1;
-    static inline int reads = 0;
+    static inline std::uint32_t Now = 0;
+    static inline std::uint32_t Step = 1;
+    static inline int Reads = 0;
 
     static std::uint32_t Read()
     {
-        if (++reads > 1000000)
+        if (++Reads > 1000000)
             qFatal("BusyWait does not return");
-        const std::uint32_t value = now;
-        now += step;
+        const std::uint32_t value = Now;
+        Now += Step;
         return value;
     }
 };
@@ -75,13 +75,13 @@ private slots:
         QFETCH(std::uint32_t, step);
         QFETCH(int, ms);
         QFETCH(int, reads);
-        TFakeCounter::now = start;
-        TFakeCounter::step = step;
-        TFakeCounter::reads = 0;
+        TFakeCounter::Now = start;
+        TFakeCounter::Step = step;
+        TFakeCounter::Reads = 0;
         SetTickSource(&TFakeCounter::Read);
         BusyWait(ms);
         SetTickSource(nullptr);
-        QCOMPARE(TFakeCounter::reads, reads);
+        QCOMPARE(TFakeCounter::Reads, reads);
     }
 
     void busyWaitLastsOnTheClock_data()

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr std::int16_t kAmplitude = 5000;
+constexpr int Rate = 48000;
+constexpr std::int16_t Amplitude = 5000;
 
 int Sign(std::int16_t sample)
 {
@@ -64,10 +64,10 @@ private slots:
         QFETCH(int, firstSamples);
         QFETCH(double, secondHz);
         QFETCH(double, samplesToFlip);
-        TSquareWave wave(kRate, kAmplitude);
+        TSquareWave wave(Rate, Amplitude);
         std::vector<std::int16_t> first(firstSamples);
         wave.Fill(first.data(), firstSamples, firstHz);
-        std::vector<std::int16_t> second(2 * kRate / int(secondHz));
+        std::vector<std::int16_t> second(2 * Rate / int(secondHz));
         wave.Fill(second.data(), int(second.size()), secondHz);
 
         const int flip = FirstFlip(second, LastSign(first));
@@ -86,14 +86,14 @@ private slots:
     void staysWithinItsAmplitude()
     {
         QFETCH(double, hz);
-        TSquareWave wave(kRate, kAmplitude);
-        std::vector<std::int16_t> samples(kRate / 10);
+        TSquareWave wave(Rate, Amplitude);
+        std::vector<std::int16_t> samples(Rate / 10);
         wave.Fill(samples.data(), int(samples.size()), hz);
         int peak = 0;
         for (std::int16_t s : samples)
             peak = std::max(peak, std::abs(int(s)));
-        QVERIFY2(peak <= kAmplitude, qPrintable(QString::number(peak)));
-        QVERIFY(peak >= kAmplitude / 2);
+        QVERIFY2(peak <= Amplitude, qPrintable(QString::number(peak)));
+        QVERIFY(peak >= Amplitude / 2);
     }
 
     void silenceRestartsTheCycle_data()
@@ -105,7 +105,7 @@ private slots:
     void silenceRestartsTheCycle()
     {
         QFETCH(double, silentHz);
-        TSquareWave wave(kRate, kAmplitude);
+        TSquareWave wave(Rate, Amplitude);
         std::vector<std::int16_t> samples(12);
         wave.Fill(samples.data(), 12, 1000.0); // a quarter cycle into the high half
         std::vector<std::int16_t> silence(100, 1);

@@ -16,7 +16,7 @@
 namespace {
 
 // Long enough for the 2.5 s timer, with room for a slow machine.
-constexpr int kCloseTimeout = 10000;
+constexpr int CloseTimeout = 10000;
 
 TFLOGO* OpenSplash()
 {
@@ -204,7 +204,7 @@ void TestSplash::closesByItsTimer()
 {
     QPointer<TFLOGO> form = OpenSplash();
     QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), kCloseTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), CloseTimeout);
     QVERIFY(!SplashForm);
 }
 
@@ -224,7 +224,7 @@ void TestSplash::secondShowWhileOpenChangesNothing()
         splashes += qobject_cast<TFLOGO*>(window) != nullptr;
     QCOMPARE(splashes, 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), kCloseTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), CloseTimeout);
     QVERIFY(!SplashForm);
 }
 
@@ -242,7 +242,7 @@ void TestSplash::showAfterCloseOpensANewOne()
     QVERIFY(second->isVisible());
     QVERIFY(second->Timer1->isActive());
     QVERIFY(second->Timer1->remainingTime() > 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), kCloseTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), CloseTimeout);
 }
 
 void TestSplash::closeSplashWithoutOneDoesNothing()
