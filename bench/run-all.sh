@@ -2,7 +2,7 @@
 # The program's figures, measured in one run and printed as one table:
 # start-up, memory, processor use while the game waits and while it plays,
 # the computer's target choice, the random layout, the speaker and the
-# results file. Builds the release preset first (a no-op when it is built).
+# results file. Builds the bench preset first (a no-op when it is built).
 #
 # The real-display figures come from X servers of their own (Xvfb), so the
 # machine's display is neither needed nor disturbed.
@@ -11,11 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
-build=build/release
+build=build/bench
 
-scripts/install-deps.sh --tests
-cmake --preset release >/dev/null
-cmake --build --preset release --parallel >/dev/null
+scripts/install-deps.sh --tests --bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --parallel "$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 logs=$build/bench-logs

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (benchmarks included) needs,
-# and only those that are missing. Works as root or through sudo.
-#   --tests    also what the tests and benchmarks need (X server, input, images)
+# Installs the Debian packages that building the game needs, and only those
+# that are missing. Works as root (no sudo needed) or through sudo.
+#   --tests    also what the tests need (X server, input, images)
+#   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev libbenchmark-dev fonts-dejavu-core)
+packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-dejavu-core)
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils) ;;
+    --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac

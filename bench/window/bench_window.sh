@@ -4,15 +4,15 @@
 #   the resident memory and the processor use of the idle window,
 #   the processor use of both timers over 20 hit cells per board,
 #   the cost of one redraw pass.
-# Usage: bench/window/bench_window.sh [build dir, default build/release] [runs, default 7]
+# Usage: bench/window/bench_window.sh [build dir, default build/bench] [runs, default 7]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build/release}
+build=${1:-build/bench}
 runs=${2:-7}
 kelvora=$build/bin/kelvora
 boards=$build/bench/window/bench_boards
 for program in "$kelvora" "$boards"; do
-  [[ -x $program ]] || { echo "missing $program: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
+  [[ -x $program ]] || { echo "missing $program: cmake --preset bench && cmake --build --preset bench" >&2; exit 1; }
 done
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool)" >&2; exit 1; }

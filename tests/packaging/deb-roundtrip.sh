@@ -28,7 +28,7 @@ installed && fail "a kelvora package is installed already; remove it first (apt-
 
 scripts/install-deps.sh --tests --package
 cmake --preset release >/dev/null
-cmake --build --preset release --parallel >/dev/null
+cmake --build --preset release --parallel "$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 we_installed=false

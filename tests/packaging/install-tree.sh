@@ -22,7 +22,7 @@ fail() {
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" --strip >/dev/null
 
 # Exactly these files, nothing more.
 expected=(
