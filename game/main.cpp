@@ -1,6 +1,7 @@
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
 #include "game/bridge/apptitle.h"
+#include "resources/artpixmap.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,7 +13,7 @@ int main(int argc, char* argv[])
     // window is being built.
     ShowSplash();
     SetApplicationTitle(QStringLiteral("Бурунец"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    app.setWindowIcon(QIcon(LoadArtPixmap(QStringLiteral("icon"))));
     TFSEA window;
     window.show();
     return app.exec();

@@ -2,7 +2,8 @@
 // The game's pictures by name ("sea", "hbot0", ...), for the screen they go
 // on. Plain QPixmap(":/art/sea.png") always loads the 1x file; these pick
 // NAME@2x.png on a screen with a pixel ratio above 1 and mark it as such, so
-// it draws at its logical size, crisp.
+// it draws at its logical size, crisp. Each file is decoded once, by Qt's
+// built-in PNG reader, without loading any image format plugin.
 
 #include <QImage>
 #include <QPixmap>

@@ -6,6 +6,8 @@
 
 #include "resources/artpixmap.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -47,6 +49,7 @@ class TestResources : public QObject {
     Q_OBJECT
 
 private slots:
+    void readOnceWithoutImagePlugins();
     void pictures_data();
     void pictures();
     void pixmapFollowsTheScreen();
@@ -57,6 +60,29 @@ private slots:
     void seaLooksLikeWater();
     void sightPointer();
 };
+
+// Runs first, before anything else here reads a picture. Each picture is
+// decoded once, by Qt's own PNG reader: a second load shares the pixels of
+// the first, and no image format plugin is loaded for them.
+void TestResources::readOnceWithoutImagePlugins()
+{
+    const QStringList files = QDir(QStringLiteral(":/art")).entryList();
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+        if (file.endsWith(QStringLiteral("@2x.png")))
+            continue;
+        const QString name = file.chopped(4);
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage first = LoadArtImage(name, ratio);
+            QVERIFY2(!first.isNull(), qPrintable(file));
+            QCOMPARE(LoadArtImage(name, ratio).constBits(), first.constBits());
+        }
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("no list of the mapped libraries on this system");
+    QVERIFY(!maps.readAll().contains("/imageformats/"));
+}
 
 void TestResources::pictures_data()
 {
