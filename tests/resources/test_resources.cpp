@@ -99,7 +99,7 @@ void TestResources::pictures_data()
     QTest::newRow("optic") << "optic" << QSize(32, 32) << true;
     QTest::newRow("none") << "none" << QSize(32, 32) << true;
     QTest::newRow("logo") << "logo" << QSize(74, 142) << true;
-    QTest::newRow("icon") << "icon" << QSize(256, 256) << true;
+    QTest::newRow("icon") << "icon" << QSize(64, 64) << true;
 }
 
 void TestResources::pictures()
