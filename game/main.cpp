@@ -1,3 +1,4 @@
+#include "game/fontwarmup.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
 #include "game/bridge/apptitle.h"
@@ -8,7 +9,12 @@
 
 int main(int argc, char* argv[])
 {
+    // The fonts' configuration loads while the display is connected, and the
+    // pictures decode while the splash is built.
+    TFontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
+    DecodeArtAhead(app.devicePixelRatio());
     // The splash comes first, so the player sees something while the main
     // window is being built.
     ShowSplash();

@@ -12,3 +12,7 @@
 // ratio: the device pixel ratio of the target screen; 0 takes the application's.
 QImage LoadArtImage(const QString& name, qreal ratio = 0);
 QPixmap LoadArtPixmap(const QString& name, qreal ratio = 0);
+
+// Starts decoding every picture for a screen of this pixel ratio on a thread
+// of its own, so that they are ready by the time they are asked for.
+void DecodeArtAhead(qreal ratio);

@@ -62,10 +62,12 @@ private slots:
 };
 
 // Runs first, before anything else here reads a picture. Each picture is
-// decoded once, by Qt's own PNG reader: a second load shares the pixels of
-// the first, and no image format plugin is loaded for them.
+// decoded once, by Qt's own PNG reader, whether ahead on a thread of its own
+// (here the @2x files) or when first asked for: a second load shares the
+// pixels of the first, and no image format plugin is loaded for them.
 void TestResources::readOnceWithoutImagePlugins()
 {
+    DecodeArtAhead(2.0);
     const QStringList files = QDir(QStringLiteral(":/art")).entryList();
     QVERIFY(!files.isEmpty());
     for (const QString& file : files) {
@@ -75,6 +77,7 @@ void TestResources::readOnceWithoutImagePlugins()
         for (qreal ratio : {1.0, 2.0}) {
             const QImage first = LoadArtImage(name, ratio);
             QVERIFY2(!first.isNull(), qPrintable(file));
+            QCOMPARE(first.devicePixelRatio(), ratio);
             QCOMPARE(LoadArtImage(name, ratio).constBits(), first.constBits());
         }
     }
