@@ -2,7 +2,7 @@
 # Installs the Debian packages that building the game needs, and only those
 # that are missing. Works as root (no sudo needed) or through sudo.
 #   --tests    also what the tests need (X server, input, images)
-#   --bench    also what the benchmark programs need (Google Benchmark)
+#   --bench    also what the benchmark programs need (Google Benchmark, xcb)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
 
@@ -10,7 +10,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-dejavu-core)
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils) ;;
-    --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
+    --bench) packages+=(libbenchmark-dev libxcb1-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac
