@@ -100,7 +100,7 @@ public:
     std::uint8_t LevelIndex = 1;   // 0 Юнга, 1 Матрос, 2 Капитан, 3 Нептун
     QString LevelName;             // caption of the chosen level, for the title
     std::int32_t SpacingSlack = 5; // slack of the computer's spacing rule
-    QString PlayerName;            // upper case; empty before the first game
+    QString PlayerName;            // upper case, in Windows-1251; empty before the first game
     bool StopRequested = false;    // ends the waits of the game flow
     std::int32_t PlayerShots = 0;  // the player's shots in this game
     std::int32_t SelectedSize = 0; // length of the ship being placed, 0 none

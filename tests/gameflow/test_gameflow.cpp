@@ -141,6 +141,8 @@ void TestGameFlow::nameRules_data()
     QTest::newRow("latin lower case") << "" << false << QStringLiteral("ivan") << QStringLiteral("IVAN");
     QTest::newRow("cyrillic lower case") << "" << false << QStringLiteral("морячок ёж")
                                          << QStringLiteral("МОРЯЧОК ЁЖ");
+    QTest::newRow("a letter Windows-1251 lacks") << "" << false << QStringLiteral("zoë") << QStringLiteral("ZO?");
+    QTest::newRow("a capital Windows-1251 lacks") << "" << false << QStringLiteral("µs") << QStringLiteral("µS");
     QTest::newRow("60 characters") << "" << false << sixty << sixty.toUpper();
     QTest::newRow("more than the box takes") << "" << false << QString(300, QLatin1Char('x'))
                                              << QString(255, QLatin1Char('X'));
@@ -194,11 +196,15 @@ void TestGameFlow::wonGame_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<int>("misses"); // water cells fired at before the ships
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("recorded");
 
-    QTest::newRow("no miss, Матрос") << QStringLiteral("Матрос") << 0 << QStringLiteral("юнга-победитель");
-    QTest::newRow("one miss, Юнга") << QStringLiteral("Юнга") << 1 << QStringLiteral("ivan");
+    QTest::newRow("no miss, Матрос") << QStringLiteral("Матрос") << 0 << QStringLiteral("юнга-победитель")
+                                     << QStringLiteral("ЮНГА-ПОБЕДИТЕЛЬ");
+    QTest::newRow("one miss, Юнга") << QStringLiteral("Юнга") << 1 << QStringLiteral("ivan") << QStringLiteral("IVAN");
     QTest::newRow("two misses, a long name") << QStringLiteral("Капитан") << 2
-                                             << QStringLiteral("ш").repeated(60);
+                                             << QStringLiteral("ш").repeated(60) << QStringLiteral("Ш").repeated(50);
+    QTest::newRow("a letter Windows-1251 lacks") << QStringLiteral("Матрос") << 0 << QStringLiteral("zoë")
+                                                 << QStringLiteral("ZO?");
 }
 
 // The test fires at every cell of the enemy fleet; the record holds the
@@ -208,6 +214,7 @@ void TestGameFlow::wonGame()
     QFETCH(QString, level);
     QFETCH(int, misses);
     QFETCH(QString, typed);
+    QFETCH(QString, recorded);
 
     TFSEA w;
     ShowWindow(w);
@@ -242,7 +249,9 @@ void TestGameFlow::wonGame()
 
     const QList<TStoredRecord> records = ReadResultsFile();
     QCOMPARE(records.size(), 1);
-    QCOMPARE(records[0].Name, typed.toUpper().left(50));
+    QCOMPARE(records[0].Name, recorded);
+    // The title showed the same letters (the whole name, before the cut to 50).
+    QVERIFY2(w.windowTitle().endsWith(recorded), qPrintable(w.windowTitle()));
     QCOMPARE(records[0].Wins, 1);
     QCOMPARE(records[0].Losses, 0);
     QCOMPARE(records[0].Shots, 20 + misses);
