@@ -247,8 +247,10 @@ void TFSEA::AnnounceLoss()
     ShowGameMessage(LossText);
 }
 
-// Panel3 stays disabled while the shot is handled, as the explosion runs the
-// event loop: no second press can start a shot inside this one.
+// Panel3 takes no press while the shot is handled, as the explosion runs the
+// event loop: no second press can start a shot inside this one. It is not
+// disabled for that, since Qt would show the arrow of the window over a
+// disabled board instead of the gun sight.
 void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
 {
     const int col = ColumnAt(x);
@@ -256,9 +258,9 @@ void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
     // The outermost pixels give no cell; such a press does nothing at all.
     if (!TBoard::OnBoard(col, row))
         return;
-    if (!Panel3->isEnabled() || !Sea2->isEnabledTo(Panel3))
-        return; // not the player's turn
-    Panel3->setEnabled(false);
+    if (HandlingShot || !Sea2->isEnabledTo(Panel3))
+        return; // a shot in hand, or not the player's turn
+    HandlingShot = true;
 
     TCell& cell = EnemyBoard.at(col, row);
     if (cell.State == 0) {
@@ -279,5 +281,5 @@ void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
         RedrawBoardState(Sea2, EnemyBoard);
         Sea2->setEnabled(false);
     }
-    Panel3->setEnabled(true);
+    HandlingShot = false;
 }

@@ -6,6 +6,7 @@
 
 #include "game/heroes/HeroBook.h"
 #include "game/window/USEA.h"
+#include "game/window/cursors.h"
 #include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -44,6 +46,13 @@ int FiredCells(const TBoard& board)
         for (int row = 1; row <= BoardSize; ++row)
             fired += board.at(col, row).State > 0 ? 1 : 0;
     return fired;
+}
+
+bool IsSightCursor(const QCursor& cursor)
+{
+    const QCursor sight = ScreenCursor(SightCursor);
+    return cursor.shape() == Qt::BitmapCursor && cursor.hotSpot() == sight.hotSpot()
+        && cursor.pixmap().toImage() == sight.pixmap().toImage();
 }
 
 // The controls of a game that is over, whatever ended it.
@@ -106,6 +115,7 @@ private slots:
     void shotCounting_data();
     void shotCounting();
     void pressDuringExplosion();
+    void sightStaysDuringTheShot();
     void newGameDuringPlacement();
     void newGameAfterStoppedGame();
 
@@ -494,6 +504,56 @@ void TestGameFlow::pressDuringExplosion()
         QCOMPARE(w.EnemyBoard.at(2, 1).State, 0);
         QVERIFY(w.Sea2->isEnabledTo(w.Panel3) && w.Panel3->isEnabled());
         QVERIFY(w.Situation->isActive());
+    });
+    StepStop(driver, QStringLiteral("stop"), [&w] { return PlayersTurn(w); }, w);
+    QString message;
+    StepAnswerMessage(driver, &message);
+    DRIVE(driver);
+}
+
+// The pointer over the enemy board stays the gun sight while a shot is
+// handled, also when it leaves the board and comes back meanwhile. What
+// the window hands the platform is the pointer shown.
+void TestGameFlow::sightStaysDuringTheShot()
+{
+    TFSEA w;
+    ShowWindow(w);
+    w.N17->setChecked(false);
+    TGameDriver driver(w);
+    StepNewGame(driver, w);
+    StepPlaceFleet(driver, w);
+    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
+                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
+    StepStartGame(driver, w);
+    driver.Then(QStringLiteral("aim, shoot, and look at the pointer"), [&w] { return PlayersTurn(w); }, [&w] {
+        const QPoint target = CellPoint(w, 1, 1);
+        QTest::mouseMove(w.Sea2, target + QPoint(3, 3));
+        QTest::mouseMove(w.Sea2, target);
+        QVERIFY(IsSightCursor(w.windowHandle()->cursor()));
+
+        // A click as the platform delivers it: the shot runs inside the
+        // press. The button comes up in the first frame of the explosion;
+        // each frame then handles the moves queued before it, so the
+        // pointer is over the own board in the second frame and back over
+        // the enemy board in the third.
+        const QPoint inWindow = w.Sea2->mapTo(&w, target);
+        QList<bool> sight;
+        FakeSpeaker().OnWait = [&](int ms) {
+            if (ms != 50)
+                return;
+            sight << IsSightCursor(w.windowHandle()->cursor());
+            if (sight.size() == 1) {
+                QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, inWindow);
+                QCursor::setPos(w.Sea->mapToGlobal(CellPoint(w, 5, 5)));
+            } else if (sight.size() == 2) {
+                QCursor::setPos(w.Sea2->mapToGlobal(target));
+            }
+        };
+        QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, inWindow);
+        FakeSpeaker().OnWait = nullptr;
+        QCOMPARE(w.PlayerShots, 1);
+        QCOMPARE(sight, QList<bool>({true, false, true, true, true, true}));
+        QVERIFY(IsSightCursor(w.windowHandle()->cursor()));
     });
     StepStop(driver, QStringLiteral("stop"), [&w] { return PlayersTurn(w); }, w);
     QString message;
