@@ -12,6 +12,7 @@
 #include "game/window/imagecontrol.h"
 #include "game/engine/opponent.h"
 #include "game/engine/opponenthost.h"
+#include "game/sound/explosionsound.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -32,7 +33,9 @@ class QToolButton;
 class TFSEA : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFSEA(QWidget* parent = nullptr);
+    // The speaker plays the explosions and times the explosion's frames;
+    // tests hand in one that only counts.
+    explicit TFSEA(TSpeaker& speaker = PcSpeaker(), QWidget* parent = nullptr);
     ~TFSEA() override;
 
     // Controls, by their designer names. Public like a designer form's, so
@@ -93,6 +96,8 @@ public:
     QMenu* N5 = nullptr;             // menu "Помощь"
     QAction* N6 = nullptr;           // "О программе"
     QAction* N7 = nullptr;           // "Справка", does nothing
+
+    TSpeaker& Speaker;
 
     // The game's state, alive for the whole run.
     TBoard PlayerBoard;            // the player's fleet, shown on Sea

@@ -211,7 +211,7 @@ void TFSEA::PlayExplosion(TImageControl* picture, int col, int row)
             QPainter painter(&image);
             painter.drawImage(cell.topLeft(), frame);
         }
-        BusyWait(50);
+        Speaker.Wait(50);
         picture->RepaintNow(cell);
         QCoreApplication::processEvents();
     }

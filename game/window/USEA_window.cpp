@@ -6,7 +6,7 @@
 #include "game/heroes/HeroBook.h"
 #include "game/splash/ULOGO.h"
 #include "game/sound/Usnd.h"
-#include "game/sound/explosionsound.h"
+#include "game/engine/random.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -124,8 +124,9 @@ QAction* MakeCheckItem(QMenu* menu, const QString& caption, bool ticked)
 
 } // namespace
 
-TFSEA::TFSEA(QWidget* parent)
+TFSEA::TFSEA(TSpeaker& speaker, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Speaker(speaker)
     , LevelName(QStringLiteral("Матрос"))
 {
     setWindowTitle(WindowCaption);
@@ -322,7 +323,7 @@ void TFSEA::ExplosionSound()
 {
     if (!N4->isChecked())
         return;
-    PlayExplosionSound();
+    PlayExplosionSound(Speaker, Random);
 }
 
 // "Выход": the stop flag, then a few passes of message handling so a game
@@ -350,7 +351,7 @@ void TFSEA::N16Click()
 // The tick has already flipped: the item is checkable.
 void TFSEA::N4Click()
 {
-    SpeakerOff();
+    Speaker.Off();
 }
 
 void TFSEA::ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack)

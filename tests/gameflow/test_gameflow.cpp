@@ -155,7 +155,7 @@ void TestGameFlow::nameRules()
     QFETCH(QString, typed);
     QFETCH(QString, name);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.PlayerName = previous;
     TGameDriver driver(w);
@@ -209,7 +209,7 @@ void TestGameFlow::wonGame()
     QFETCH(int, misses);
     QFETCH(QString, typed);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     LevelItem(w, level)->trigger();
     TGameDriver driver(w);
@@ -265,7 +265,7 @@ void TestGameFlow::lostGame()
 {
     QFETCH(bool, options);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N19->trigger();
     w.N17->setChecked(options);
@@ -340,7 +340,7 @@ void TestGameFlow::stoppedGame()
 {
     QFETCH(QString, when);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -423,7 +423,7 @@ void TestGameFlow::shotCounting()
     QFETCH(bool, turnKept);
     QFETCH(QString, score);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);
@@ -460,7 +460,7 @@ void TestGameFlow::shotCounting()
 // A press that arrives while the shot before it explodes is not a shot.
 void TestGameFlow::pressDuringExplosion()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);
@@ -496,7 +496,7 @@ void TestGameFlow::pressDuringExplosion()
 // waits end with the one fleet placed after it.
 void TestGameFlow::newGameDuringPlacement()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("первый")});
@@ -527,7 +527,7 @@ void TestGameFlow::newGameDuringPlacement()
 // whole fleet before it offers "Начать игру".
 void TestGameFlow::newGameAfterStoppedGame()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);

@@ -91,7 +91,7 @@ private slots:
 
 void TestWindow::startState()
 {
-    TFSEA w;
+    TTestWindow w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Бурунец"));
     QVERIFY(w.N12->isChecked());
     QVERIFY(!w.N11->isChecked() && !w.N13->isChecked() && !w.N19->isChecked());
@@ -174,7 +174,7 @@ void TestWindow::startLayout()
 {
     QFETCH(QString, control);
     QFETCH(QRect, place);
-    TFSEA w;
+    TTestWindow w;
     const std::map<QString, QWidget*> controls{
         {"Panel1", w.Panel1},         {"Bevel2", w.Bevel2},
         {"Panel2", w.Panel2},         {"Sea", w.Sea},         {"Bevel1", w.Bevel1},
@@ -195,7 +195,7 @@ void TestWindow::startLayout()
 // the score captions keep clear of their scores.
 void TestWindow::captionsShowWhole()
 {
-    TFSEA w;
+    TTestWindow w;
     for (QLabel* caption : {w.Label1, w.Label2, w.Label3, w.Label6, w.Label7}) {
         const QFontMetrics metrics(caption->font());
         QVERIFY2(caption->width() >= metrics.horizontalAdvance(caption->text()), qPrintable(caption->text()));
@@ -248,7 +248,7 @@ void TestWindow::levelItems()
     QFETCH(int, hostLevel);
     QFETCH(QString, title);
 
-    TFSEA w;
+    TTestWindow w;
     w.PlayerName = playerName;
     for (const QString& caption : chosen)
         LevelItem(w, caption)->trigger();
@@ -265,7 +265,7 @@ void TestWindow::levelItems()
 
 void TestWindow::leaveRunsItsPassesThenCloses()
 {
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
@@ -288,7 +288,7 @@ void TestWindow::leaveRunsItsPassesThenCloses()
 
 void TestWindow::windowCloseLeavesThroughExit()
 {
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
@@ -309,7 +309,7 @@ void TestWindow::windowCloseLeavesThroughExit()
 
 void TestWindow::closeDuringLeavingIsIgnored()
 {
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
@@ -340,7 +340,7 @@ void TestWindow::closeDuringLeavingIsIgnored()
 
 void TestWindow::stopGame()
 {
-    TFSEA w;
+    TTestWindow w;
     w.Sea2->setEnabled(true); // as in the player's turn
     const QString title = w.windowTitle();
 
@@ -356,14 +356,14 @@ void TestWindow::stopGame()
 
 void TestWindow::soundTwice()
 {
-    TFSEA w;
+    TTestWindow w;
     w.N4->trigger();
     QVERIFY(w.N4->isChecked());
     QCOMPARE(FakeSpeaker().Offs, 1);
     w.N4->trigger();
     QVERIFY(!w.N4->isChecked());
     QCOMPARE(FakeSpeaker().Offs, 2);
-    QCOMPARE(FakeSpeaker().Explosions, 0);
+    QCOMPARE(FakeSpeaker().Tones, 0);
 }
 
 void TestWindow::optionItemsFlipOnce_data()
@@ -377,7 +377,7 @@ void TestWindow::optionItemsFlipOnce_data()
 void TestWindow::optionItemsFlipOnce()
 {
     QFETCH(QString, caption);
-    TFSEA w;
+    TTestWindow w;
     QAction* item = nullptr;
     for (QAction* candidate : w.N3->actions())
         if (candidate->text() == caption)
@@ -409,7 +409,7 @@ void TestWindow::hallOfFameOnTheCurrentLevel()
     QTemporaryDir folder; // the results file is looked for in the current folder
     const QString home = QDir::currentPath();
     QDir::setCurrent(folder.path());
-    TFSEA w;
+    TTestWindow w;
     if (!level.isEmpty())
         LevelItem(w, level)->trigger();
     QString title;
@@ -436,7 +436,7 @@ void TestWindow::hallOfFameOnTheCurrentLevel()
 
 void TestWindow::aboutShowsTheSplash()
 {
-    TFSEA w;
+    TTestWindow w;
     w.N6->trigger();
     auto splashShown = [] {
         for (QWidget* top : QApplication::topLevelWidgets())
