@@ -493,21 +493,27 @@ void TestGameFlow::pressDuringExplosion()
 }
 
 // The second "Новая игра" starts over inside the running placement; both
-// waits end with the one fleet placed after it.
+// waits end with the one fleet placed after it. Each new game also starts
+// the computer's aim afresh.
 void TestGameFlow::newGameDuringPlacement()
 {
     TTestWindow w;
     ShowWindow(w);
+    w.Opponent.AimCounter = 7; // as a played game leaves it
     TGameDriver driver(w);
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("первый")});
     QImage cleanSea;
-    driver.Then(QStringLiteral("note the clean board"), [&w] { return Placing(w); },
-                [&] { cleanSea = w.Sea->Picture().copy(); });
+    driver.Then(QStringLiteral("note the clean board"), [&w] { return Placing(w); }, [&] {
+        cleanSea = w.Sea->Picture().copy();
+        QCOMPARE(w.Opponent.AimCounter, 0);
+        w.Opponent.AimCounter = 5;
+    });
     StepPlaceFleet(driver, w, {{1, 1, 4, Horizontal}, {1, 3, 1, Vertical}, {3, 3, 1, Vertical}});
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("второй")});
     driver.Then(QStringLiteral("look at the new setup"), [&w] { return Placing(w); }, [&] {
         QCOMPARE(ShipCells(w.PlayerBoard).size(), 0);
         QCOMPARE(w.PlacedCount, (std::array<std::int32_t, 4>{}));
+        QCOMPARE(w.Opponent.AimCounter, 0);
         QCOMPARE(w.Sea->Picture(), cleanSea);
         for (int length = 1; length <= 4; ++length)
             QVERIFY(Shown(SizeButton(w, length)));

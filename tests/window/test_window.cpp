@@ -77,6 +77,7 @@ private slots:
     void captionsShowWhole();
     void levelItems_data();
     void levelItems();
+    void leaveRunsItsPassesThenCloses_data();
     void leaveRunsItsPassesThenCloses();
     void windowCloseLeavesThroughExit();
     void closeDuringLeavingIsIgnored();
@@ -263,18 +264,31 @@ void TestWindow::levelItems()
     QCOMPARE(w.windowTitle(), title);
 }
 
+void TestWindow::leaveRunsItsPassesThenCloses_data()
+{
+    QTest::addColumn<int>("againAtPass"); // 0: chosen once
+    QTest::newRow("chosen once") << 0;
+    // The second one, inside the first's passes, neither adds passes nor
+    // closes the window early.
+    QTest::newRow("chosen again while leaving") << 3;
+}
+
 void TestWindow::leaveRunsItsPassesThenCloses()
 {
+    QFETCH(int, againAtPass);
     TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
     int passesWhileOpen = 0;
-    counter.OnPass = [&](int) {
-        if (w.isVisible())
-            ++passesWhileOpen;
-        else
+    counter.OnPass = [&](int pass) {
+        if (!w.isVisible()) {
             counter.Stop();
+            return;
+        }
+        ++passesWhileOpen;
+        if (pass == againAtPass)
+            w.N2->trigger();
     };
     counter.Start();
 
