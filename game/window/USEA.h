@@ -30,6 +30,14 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
+// What DrawMarker draws on a cell; any other value draws nothing.
+enum class TMarkerKind {
+    FlickerFlame, // the mirrored flame, only while "Анимация" is ticked
+    Flame,        // a hit cell
+    Grave,        // a cell of a sunk ship
+    Rings,        // every shot, after its explosion
+};
+
 class TFSEA : public QMainWindow {
     Q_OBJECT
 public:
@@ -186,7 +194,7 @@ public:
     int ColumnAt(int x) const;
     int RowAt(int y) const;
     void PrepareMarkers();
-    void DrawMarker(TImageControl* picture, int col, int row, int kind);
+    void DrawMarker(TImageControl* picture, int col, int row, TMarkerKind kind);
     void DrawSunkMarker(TImageControl* picture, int col, int row);
     void DrawShotMarker(TImageControl* picture, int col, int row);
     void PlayExplosion(TImageControl* picture, int col, int row);
@@ -207,7 +215,7 @@ private:
     void CreateTimers();
     void WireControls();
     void LoadBoardArtwork(); // the sea and the image lists, at this scale
-    void ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack);
+    void ChooseLevel(QAction* item, TLevel level, std::int32_t slack);
 
     bool Leaving = false;      // "Выход" is running its message passes
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"

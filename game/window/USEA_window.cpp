@@ -354,33 +354,33 @@ void TFSEA::N4Click()
     Speaker.Off();
 }
 
-void TFSEA::ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack)
+void TFSEA::ChooseLevel(QAction* item, TLevel level, std::int32_t slack)
 {
     item->setChecked(true);
     SpacingSlack = slack;
-    LevelIndex = index;
+    LevelIndex = std::uint8_t(level);
     LevelName = item->text();
     SetGameTitle();
 }
 
 void TFSEA::N11Click()
 {
-    ChooseLevel(N11, 0, 5);
+    ChooseLevel(N11, Yunga, 5);
 }
 
 void TFSEA::N12Click()
 {
-    ChooseLevel(N12, 1, 3);
+    ChooseLevel(N12, Matros, 3);
 }
 
 void TFSEA::N13Click()
 {
-    ChooseLevel(N13, 2, 0);
+    ChooseLevel(N13, Kapitan, 0);
 }
 
 void TFSEA::N19Click()
 {
-    ChooseLevel(N19, 3, 0);
+    ChooseLevel(N19, Neptun, 0);
 }
 
 void TFSEA::N15Click()

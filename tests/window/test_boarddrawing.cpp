@@ -244,7 +244,7 @@ void TestBoardDrawing::markerKinds()
     const QImage neighbour = CellPixels(w, w.Sea2, 8, 3);
     TPaintCounter paints(w.Sea2);
 
-    w.DrawMarker(w.Sea2, 7, 3, kind);
+    w.DrawMarker(w.Sea2, 7, 3, TMarkerKind(kind));
 
     QCOMPARE(paints.Paints, 1); // at once, also when nothing was drawn
     QCOMPARE(OverlayShown(CellPixels(w, w.Sea2, 7, 3), before, w.fire), fireImage);
