@@ -516,7 +516,7 @@ void TestGameFlow::pressDuringExplosion()
 // the window hands the platform is the pointer shown.
 void TestGameFlow::sightStaysDuringTheShot()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);
