@@ -96,6 +96,18 @@ TBoard KnownEnemyFleet()
     return board;
 }
 
+// From "Новая Игра" to the player's first turn, with the known enemy fleet
+// in place of the random one; the hall of fame stays shut at the end.
+void StepStartOnKnownFleet(TGameDriver& driver, TFSEA& w)
+{
+    w.N17->setChecked(false);
+    StepNewGame(driver, w);
+    StepPlaceFleet(driver, w);
+    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
+                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
+    StepStartGame(driver, w);
+}
+
 } // namespace
 
 class TestGameFlow : public QObject {
@@ -444,13 +456,8 @@ void TestGameFlow::shotCounting()
 
     TTestWindow w;
     ShowWindow(w);
-    w.N17->setChecked(false);
     TGameDriver driver(w);
-    StepNewGame(driver, w);
-    StepPlaceFleet(driver, w);
-    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
-                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
-    StepStartGame(driver, w);
+    StepStartOnKnownFleet(driver, w);
     driver.Then(QStringLiteral("shoot"), [&w] { return PlayersTurn(w); }, [&w, shots, counted, turnKept, score] {
         const TBoard before = w.EnemyBoard;
         const QImage waterPixels = CellPixels(w, w.Sea2, 5, 5);
@@ -481,13 +488,8 @@ void TestGameFlow::pressDuringExplosion()
 {
     TTestWindow w;
     ShowWindow(w);
-    w.N17->setChecked(false);
     TGameDriver driver(w);
-    StepNewGame(driver, w);
-    StepPlaceFleet(driver, w);
-    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
-                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
-    StepStartGame(driver, w);
+    StepStartOnKnownFleet(driver, w);
     driver.Then(QStringLiteral("shoot, and press again in the explosion"), [&w] { return PlayersTurn(w); }, [&w] {
         FakeSpeaker().OnWait = [&w](int) {
             FakeSpeaker().OnWait = nullptr;
@@ -518,13 +520,8 @@ void TestGameFlow::sightStaysDuringTheShot()
 {
     TTestWindow w;
     ShowWindow(w);
-    w.N17->setChecked(false);
     TGameDriver driver(w);
-    StepNewGame(driver, w);
-    StepPlaceFleet(driver, w);
-    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
-                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
-    StepStartGame(driver, w);
+    StepStartOnKnownFleet(driver, w);
     driver.Then(QStringLiteral("aim, shoot, and look at the pointer"), [&w] { return PlayersTurn(w); }, [&w] {
         const QPoint target = CellPoint(w, 1, 1);
         QTest::mouseMove(w.Sea2, target + QPoint(3, 3));
