@@ -269,6 +269,10 @@ void TFVestel::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         AttachToHostWindow(*this);
         TakeBackground();
+        // A compositor may leave a new window inactive (one with no
+        // keyboard, or one that keeps the focus where it was): the hatch
+        // is there from the start, and each activation lays it again.
+        filledimage();
         // A modal message takes the focus, so Esc and Enter reach it at once.
         activateWindow();
     }
