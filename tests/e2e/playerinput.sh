@@ -45,6 +45,7 @@ start_game() {
   # The splash stands over the middle of the window for its 2.5 seconds.
   await 30 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^FLOGO\$' 2>/dev/null) ]]" ||
     fail "the splash stays up"
+  await 5 frame_centred "$main" 2>/dev/null || frame_centred "$main" || fail "the main window is not centred"
   measure_main_window
 }
 
@@ -239,6 +240,7 @@ close_message() {
 close_hall_of_fame() {
   local hall
   hall=$(window_titled "Книга ГЕРОЕВ" 30) || fail "the hall of fame did not open by itself"
+  await 5 frame_centred "$hall" 2>/dev/null || frame_centred "$hall" || fail "the hall of fame is not centred"
   screenshot "$shots/$1"
   window_geometry "$hall"
   click_at $((WX + hall_exit_button[0])) $((WY + hall_exit_button[1]))
