@@ -127,16 +127,18 @@ window_geometry() {
 }
 
 # True when the frame of window $1, title bar and borders included, stands in
-# the middle of the 1280 x 1024 screen, to a pixel; says where it is if not.
+# the middle of the 1280 x 1024 screen, to $2 pixels (1 unless given: a
+# scaled program places itself in its own larger pixels); says where it is
+# if not.
 frame_centred() {
-  local extents left right top bottom x y
+  local extents left right top bottom x y slack=${2:-1}
   extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
   read -r left right top bottom <<<"$extents"
   [[ -n $bottom ]] || { echo "window $1 has no frame extents" >&2; return 1; }
   window_geometry "$1"
   x=$((WX - left + (WW + left + right) / 2))
   y=$((WY - top + (WH + top + bottom) / 2))
-  ((x >= 639 && x <= 641 && y >= 511 && y <= 513)) && return 0
+  ((x >= 640 - slack && x <= 640 + slack && y >= 512 - slack && y <= 512 + slack)) && return 0
   echo "the middle of the frame of window $1 is at $x,$y" >&2
   return 1
 }
