@@ -6,6 +6,7 @@
 // outside. Scale 1.
 
 #include "game/heroes/HeroBook.h"
+#include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
@@ -210,6 +211,20 @@ private slots:
         }
         VerifyMessageWindow(message, before, modern);
         QCOMPARE(ReadResultsFile().size(), 1);
+    }
+
+    // "О программе" shows the splash over the main window.
+    void aboutWindow()
+    {
+        TFSEA w;
+        ShowWindow(w);
+        QTRY_VERIFY_WITH_TIMEOUT(!SplashForm, 10000); // the splash of the start, if any
+        w.N6->trigger();
+        QVERIFY(SplashForm);
+        QVERIFY(QTest::qWaitForWindowExposed(SplashForm));
+        QCOMPARE(TransientParentOf(SplashForm), w.windowHandle());
+        KeepScreenshot(WestonScreenshot(), QStringLiteral("about-window"));
+        CloseSplash();
     }
 
 private:
