@@ -11,6 +11,7 @@
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
 #include "tests/library/settingssandbox.h"
+#include "tests/window/fakespeaker.h"
 #include "tests/wayland/westonshot.h"
 
 #include <QInputDialog>
@@ -160,7 +161,7 @@ private slots:
         sandbox.Store(Look(modern).Settings);
         QFile::remove(QStringLiteral("Wavlorn.dat"));
 
-        TFSEA w;
+        TTestWindow w;
         ShowWindow(w);
         w.N19->trigger();
         w.N17->setChecked(true);
@@ -216,7 +217,7 @@ private slots:
     // "О программе" shows the splash over the main window.
     void aboutWindow()
     {
-        TFSEA w;
+        TTestWindow w;
         ShowWindow(w);
         QTRY_VERIFY_WITH_TIMEOUT(!SplashForm, 10000); // the splash of the start, if any
         w.N6->trigger();
