@@ -26,15 +26,7 @@ done
 [[ -x $program && -x $probe && -n $shots ]] ||
   fail "usage: aim_at_scale.sh --program KELVORA --probe SIGHTPROBE --scale PERCENT --shots FOLDER"
 
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  x11_cleanup
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_scenario_folders
 
 # Sets SIGHT to what the probe reports while the pointer is the sight, a
 # picture of 32 pixels at the scale: width, height, hot spot, middle.

@@ -42,15 +42,7 @@ for tool in Xvfb openbox setxkbmap xdotool xwininfo xprop xdpyinfo import conver
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --tests)"
 done
 
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  x11_cleanup
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_scenario_folders
 
 if $alone; then
   mkdir "$work/alone"

@@ -35,6 +35,17 @@ fleet=(
   "1 1 8 v" "1 3 8 v" "1 5 4 v" "1 5 6 v"
 )
 
+# Makes the folder $shots afresh (as an absolute path) and a scratch folder
+# $work; when the scenario ends, everything started on the display is ended
+# and the scratch folder goes.
+start_scenario_folders() {
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  shots=$(cd "$shots" && pwd)
+  work=$(mktemp -d)
+  trap 'x11_cleanup; rm -rf "$work"' EXIT
+}
+
 # Starts the game in $work/play with settings of its own, waits for its
 # main window and for the splash over it to go, and measures the window.
 start_game() {
