@@ -1,7 +1,7 @@
 #pragma once
 // Where the program's windows appear. On X11 a window places itself; on
-// Wayland only the compositor does, and it places a dialog over the window
-// given as its transient parent.
+// Wayland only the compositor does, and it places a dialog over or beside
+// the window given as its transient parent.
 
 #include <QApplication>
 #include <QEvent>
@@ -28,7 +28,7 @@ inline QWindow* HostWindow(const QWindow* except)
 }
 
 // On Wayland, makes the program's main window the transient parent of
-// window, so that the compositor places it over the main window. Called
+// window, so that the compositor places it with the main window. Called
 // from the window's showEvent: the native window exists, not yet mapped.
 inline void AttachToHostWindow(QWidget& window)
 {
