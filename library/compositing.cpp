@@ -29,7 +29,7 @@ bool ScreenComposites()
     if (!qGuiApp)
         return false;
     const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("windows"))
+    if (platform.startsWith(QLatin1String("wayland")))
         return true;
 #if QT_CONFIG(xcb) && defined(VESTEL_WITH_X11)
     if (platform == QLatin1String("xcb"))
