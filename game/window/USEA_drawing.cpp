@@ -27,11 +27,6 @@ void LoadList(std::array<QImage, N>& list, const QString& name, qreal ratio)
         list[i] = LoadArtImage(name + QString::number(i), ratio);
 }
 
-QCursor CursorFrom(const QString& name, qreal ratio)
-{
-    return QCursor(LoadArtPixmap(name, ratio), 10, 10); // hot spot in logical pixels
-}
-
 // The device-pixel rectangle of a logical rectangle of image.
 QRect DeviceRect(const QImage& image, const QRect& logical)
 {
@@ -91,9 +86,9 @@ void TFSEA::SetUpBoards()
         LoadBoardArtwork();
         MarkerBitmaps = {};
     }
-    RegisterCursor(SightCursor, CursorFrom(QStringLiteral("optic"), ratio));
+    RegisterCursor(SightCursor, ArtCursor(QStringLiteral("optic"), ratio));
     Sea2->setCursor(ScreenCursor(SightCursor));
-    RegisterCursor(HiddenCursor, CursorFrom(QStringLiteral("none"), ratio));
+    RegisterCursor(HiddenCursor, ArtCursor(QStringLiteral("none"), ratio));
 
     Sea->SetPicture(Image2->Picture());
     Sea->FitToPicture();

@@ -7,6 +7,7 @@
 #include "game/splash/ULOGO.h"
 #include "game/sound/Usnd.h"
 #include "game/engine/random.h"
+#include "common/windowplacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -138,8 +138,7 @@ TFSEA::TFSEA(TSpeaker& speaker, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
     adjustSize();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    TFrameCentring::Apply(*this, screen());
 }
 
 TFSEA::~TFSEA() = default;
