@@ -112,8 +112,10 @@ bool RollBackLeftJournal(TNativeFile& results)
     }
     const auto entry = DecodeHeroJournal(left.ReadAt(0, JournalSize + 1));
     // A journal cut short by a kill was written before the record, so the
-    // record was never touched; one a stranger put there is not followed.
-    if (!entry || !left.OwnerCanWrite(results) || left.SameFileAs(results)) {
+    // record was never touched. One that a stranger put there, or that
+    // reaches past the file, is none of this file's.
+    if (!entry || entry->Offset > results.Size() || !left.OwnerCanWrite(results)
+        || left.SameFileAs(results)) {
         Clear(results, left, writable);
         return true;
     }
