@@ -6,7 +6,7 @@
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-dejavu-core)
+packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libsdl2-dev fonts-dejavu-core)
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils) ;;
