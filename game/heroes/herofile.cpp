@@ -34,16 +34,12 @@ THeroLockWaitStep& LockWaitStep()
     return step;
 }
 
-// A record that fails to read is taken as what did arrive, zeros elsewhere;
-// the next one is read from its own offset all the same.
-THeroRecord ReadOneRecord(const TNativeFile& file, qint64 index)
-{
-    char buffer[HeroRecordSize] = {};
-    file.ReadAt(index * HeroRecordSize, buffer, HeroRecordSize);
-    return DecodeHeroRecord(QByteArrayView(buffer, HeroRecordSize));
-}
-
-void ForEachRecordIn(const TNativeFile& file, const HeroRecordVisitor& visit)
+// Calls visit(index, bytes) with the 72 bytes of every whole record in file
+// order until it returns false. A record that fails to read is taken as
+// what did arrive, zeros elsewhere; the next one is read from its own
+// offset all the same.
+template <typename TVisit>
+void ForEachRawRecord(const TNativeFile& file, TVisit visit)
 {
     const qint64 count = std::max<qint64>(file.Size(), 0) / HeroRecordSize;
     std::vector<char> chunk;
@@ -52,23 +48,35 @@ void ForEachRecordIn(const TNativeFile& file, const HeroRecordVisitor& visit)
         chunk.resize(size_t(records * HeroRecordSize));
         const qint64 got = file.ReadAt(first * HeroRecordSize, chunk.data(), qint64(chunk.size()));
         for (qint64 i = 0; i < records; ++i) {
-            const qint64 index = first + i;
-            const THeroRecord record = (i + 1) * HeroRecordSize <= got
-                ? DecodeHeroRecord(QByteArrayView(chunk.data() + i * HeroRecordSize, HeroRecordSize))
-                : ReadOneRecord(file, index);
-            if (!visit(index, record))
+            const char* raw = chunk.data() + i * HeroRecordSize;
+            char single[HeroRecordSize] = {};
+            if ((i + 1) * HeroRecordSize > got) {
+                file.ReadAt((first + i) * HeroRecordSize, single, HeroRecordSize);
+                raw = single;
+            }
+            if (!visit(first + i, raw))
                 return;
         }
     }
 }
 
+void ForEachRecordIn(const TNativeFile& file, const HeroRecordVisitor& visit)
+{
+    ForEachRawRecord(file, [&visit](qint64 index, const char* raw) {
+        return visit(index, DecodeHeroRecord(QByteArrayView(raw, HeroRecordSize)));
+    });
+}
+
+// Matched on the raw bytes, as a long file is read through at every game.
 qint64 FindRecordIn(const TNativeFile& file, const QByteArray& name, int level, THeroRecord& record)
 {
     qint64 found = -1;
-    ForEachRecordIn(file, [&](qint64 index, const THeroRecord& stored) {
-        if (stored.Level != level || stored.NameBytes() != name)
+    ForEachRawRecord(file, [&](qint64 index, const char* raw) {
+        const int length = std::min<int>(quint8(raw[HeroNameLengthAt]), HeroNameMax);
+        if (quint8(raw[HeroLevelAt]) != level || length != name.size()
+            || std::memcmp(raw + HeroNameAt, name.constData(), size_t(length)) != 0)
             return true;
-        record = stored;
+        record = DecodeHeroRecord(QByteArrayView(raw, HeroRecordSize));
         found = index;
         return false;
     });
