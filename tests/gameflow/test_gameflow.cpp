@@ -155,7 +155,7 @@ void TestGameFlow::nameRules()
     QFETCH(QString, typed);
     QFETCH(QString, name);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.PlayerName = previous;
     TGameDriver driver(w);
@@ -209,7 +209,7 @@ void TestGameFlow::wonGame()
     QFETCH(int, misses);
     QFETCH(QString, typed);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     LevelItem(w, level)->trigger();
     TGameDriver driver(w);
@@ -267,7 +267,7 @@ void TestGameFlow::lostGame()
 {
     QFETCH(bool, options);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N19->trigger();
     w.N17->setChecked(options);
@@ -344,7 +344,7 @@ void TestGameFlow::stoppedGame()
 {
     QFETCH(QString, when);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -427,7 +427,7 @@ void TestGameFlow::shotCounting()
     QFETCH(bool, turnKept);
     QFETCH(QString, score);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);
@@ -464,7 +464,7 @@ void TestGameFlow::shotCounting()
 // A press that arrives while the shot before it explodes is not a shot.
 void TestGameFlow::pressDuringExplosion()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);
@@ -497,21 +497,27 @@ void TestGameFlow::pressDuringExplosion()
 }
 
 // The second "Новая игра" starts over inside the running placement; both
-// waits end with the one fleet placed after it.
+// waits end with the one fleet placed after it. Each new game also starts
+// the computer's aim afresh.
 void TestGameFlow::newGameDuringPlacement()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
+    w.Opponent.AimCounter = 7; // as a played game leaves it
     TGameDriver driver(w);
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("первый")});
     QImage cleanSea;
-    driver.Then(QStringLiteral("note the clean board"), [&w] { return Placing(w); },
-                [&] { cleanSea = w.Sea->Picture().copy(); });
+    driver.Then(QStringLiteral("note the clean board"), [&w] { return Placing(w); }, [&] {
+        cleanSea = w.Sea->Picture().copy();
+        QCOMPARE(w.Opponent.AimCounter, 0);
+        w.Opponent.AimCounter = 5;
+    });
     StepPlaceFleet(driver, w, {{1, 1, 4, Horizontal}, {1, 3, 1, Vertical}, {3, 3, 1, Vertical}});
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("второй")});
     driver.Then(QStringLiteral("look at the new setup"), [&w] { return Placing(w); }, [&] {
         QCOMPARE(ShipCells(w.PlayerBoard).size(), 0);
         QCOMPARE(w.PlacedCount, (std::array<std::int32_t, 4>{}));
+        QCOMPARE(w.Opponent.AimCounter, 0);
         QCOMPARE(w.Sea->Picture(), cleanSea);
         for (int length = 1; length <= 4; ++length)
             QVERIFY(Shown(SizeButton(w, length)));
@@ -531,7 +537,7 @@ void TestGameFlow::newGameDuringPlacement()
 // whole fleet before it offers "Начать игру".
 void TestGameFlow::newGameAfterStoppedGame()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);
