@@ -37,7 +37,12 @@ public:
     qint64 Size() const; // -1 when it cannot be told
     // The bytes read, fewer at the end of the file or on an error.
     qint64 ReadAt(qint64 offset, char* data, qint64 size) const;
-    QByteArray ReadAt(qint64 offset, qint64 size) const;
+    QByteArray ReadAt(qint64 offset, qint64 size) const
+    {
+        QByteArray bytes(size, '\0');
+        bytes.truncate(ReadAt(offset, bytes.data(), size));
+        return bytes;
+    }
     // True when every byte was written.
     bool WriteAt(qint64 offset, QByteArrayView bytes);
     bool Resize(qint64 size);

@@ -108,13 +108,6 @@ qint64 TNativeFile::ReadAt(qint64 offset, char* data, qint64 size) const
     return done;
 }
 
-QByteArray TNativeFile::ReadAt(qint64 offset, qint64 size) const
-{
-    QByteArray bytes(size, '\0');
-    bytes.truncate(ReadAt(offset, bytes.data(), size));
-    return bytes;
-}
-
 bool TNativeFile::WriteAt(qint64 offset, QByteArrayView bytes)
 {
     qint64 done = 0;

@@ -226,7 +226,7 @@ private slots:
             QCOMPARE(bytes.mid(i * HeroRecordSize, HeroRecordSize), EncodeHeroRecord(expected));
         }
         // The lock and the temporary copy are gone again.
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(FolderEntries(),
                  QStringList{QString::fromLatin1(HeroFileName)});
     }
 
@@ -644,8 +644,7 @@ private slots:
             QCOMPARE(SlotRecord(HeroFileBytes(), 0).Wins, record.Wins + 1);
             recorded = record.Wins + 1;
             // Whatever the kill left beside the file is gone with the next game.
-            QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                     QStringList{QString::fromLatin1(HeroFileName)});
+            QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
         }
     }
 };

@@ -35,11 +35,6 @@ QByteArray ManyPlayers(int count)
     return file;
 }
 
-QStringList Entries(const QDir& folder)
-{
-    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 #ifdef Q_OS_UNIX
 // In a folder of a disk with no room left, one more game of a player of
 // the middle: prints "recorded" when only that record changed and nothing
@@ -66,8 +61,8 @@ int RecordOnFullDisk(const QString& folder)
                      RecordBytes(PlayerName(player), 0, player + 1, 1, 7, 43));
     if (HeroFileBytes() != expected)
         PrintLine("the game was not recorded as it should");
-    else if (Entries(QDir()) != QStringList{QStringLiteral("filler"), QStringLiteral("Wavlorn.dat")})
-        PrintLine("left beside the file: " + Entries(QDir()).join(u' ').toUtf8());
+    else if (FolderEntries() != QStringList{QStringLiteral("filler"), QStringLiteral("Wavlorn.dat")})
+        PrintLine("left beside the file: " + FolderEntries().join(u' ').toUtf8());
     else
         PrintLine("recorded");
     return 0;
@@ -159,7 +154,7 @@ private slots:
         const QByteArray after = file.readAll();
         QCOMPARE(after, ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
         QCOMPARE(second.readAll(), after);
-        QCOMPARE(Entries(shared), (QStringList{QStringLiteral("Wavlorn-link.dat"), QString::fromLatin1(HeroFileName)}));
+        QCOMPARE(FolderEntries(shared), (QStringList{QStringLiteral("Wavlorn-link.dat"), QString::fromLatin1(HeroFileName)}));
     }
 
     // A disk of its own (a small memory disk in a mount namespace), filled
@@ -209,7 +204,7 @@ private slots:
         QFile file(QString::fromLatin1(HeroFileName));
         QVERIFY(file.open(QIODevice::ReadOnly) && file.seek(last * HeroRecordSize));
         QCOMPARE(file.read(HeroRecordSize), RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
-        QCOMPARE(Entries(QDir()), QStringList{QString::fromLatin1(HeroFileName)});
+        QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
     }
 #endif
 };

@@ -35,11 +35,6 @@ bool WriteJournal(const QByteArray& bytes)
     return journal.open(QIODevice::WriteOnly) && journal.write(bytes) == bytes.size();
 }
 
-QStringList FolderEntries()
-{
-    return QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TestHeroJournal : public QObject {

@@ -18,11 +18,6 @@ constexpr int Kills = 1000;
 
 const QString Player = QStringLiteral("ЖИВУЧИЙ");
 
-QStringList FolderEntries()
-{
-    return QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 QByteArray JournalBytes()
 {
     QFile journal(QString::fromLatin1(HeroJournalFileName));
