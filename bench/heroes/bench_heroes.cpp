@@ -58,6 +58,28 @@ void UpdateLastRecord(benchmark::State& state)
 }
 BENCHMARK(UpdateLastRecord)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A sparse file of a gigabyte with the player's record last: the update
+// reads it through once and writes 72 bytes.
+void UpdateInSparseFile(benchmark::State& state)
+{
+    constexpr qint64 size = qint64(1) << 30;
+    const qint64 last = size / HeroRecordSize - 1;
+    {
+        QFile file(QString::fromLatin1(HeroFileName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size) || !file.seek(last * HeroRecordSize))
+            return state.SkipWithError("no sparse file");
+        THeroRecord record;
+        const QByteArray name = HeroNameBytes(QStringLiteral("ПОСЛЕДНИЙ"));
+        record.NameLength = quint8(name.size());
+        std::copy(name.begin(), name.end(), record.Name);
+        file.write(EncodeHeroRecord(record));
+    }
+    for (auto _ : state)
+        RecordGameResult(1, 0, 40, 5, QStringLiteral("ПОСЛЕДНИЙ"));
+    QFile::remove(QString::fromLatin1(HeroFileName));
+}
+BENCHMARK(UpdateInSparseFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // One sync of 72 bytes written to the same disk: what an update cannot do
 // without.
 void SyncOneRecord(benchmark::State& state)
