@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 // The game unloads this library after every message, so no text here is a
@@ -279,6 +282,14 @@ void CentreOnPrimaryScreen(QWidget& window)
                 screen.y() + screen.height() / 2 - window.height() / 2);
 }
 
+// A negative size stands for its magnitude, as a negative font height does
+// on Windows; 0 means no size, and the main text keeps its own.
+int MainTextPoints(std::int32_t fontSize)
+{
+    const std::int64_t magnitude = std::abs(std::int64_t{fontSize});
+    return static_cast<int>(std::min<std::int64_t>(magnitude, std::numeric_limits<int>::max()));
+}
+
 void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t penColour,
                        std::uint32_t fontColour, std::int32_t fontSize)
 {
@@ -294,9 +305,9 @@ void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t p
     CentreOnPrimaryScreen(*FVestel);
 
     FVestel->Label1->setText(DecodeCallerText(text));
-    if (fontSize > 0) {
+    if (const int points = MainTextPoints(fontSize)) {
         QFont font = FVestel->Label1->font();
-        font.setPointSize(fontSize);
+        font.setPointSize(points);
         FVestel->Label1->setFont(font);
     }
     SetTextColor(FVestel->Label1, ToQColor(fontColour));

@@ -37,7 +37,9 @@ void RunStep(const std::function<void()>& processPendingMessages)
 
 bool CanPlaceShip(int col, int row, int length, int orientation, const TBoard& board)
 {
-    assert(TBoard::OnBoard(col, row));
+    // A first cell off the board is no position at all, in every build.
+    if (!TBoard::OnBoard(col, row))
+        return false;
     const int along = orientation == Vertical ? Vertical : Horizontal;
     const int lastCol = along == Vertical ? col : col + length - 1;
     const int lastRow = along == Vertical ? row + length - 1 : row;

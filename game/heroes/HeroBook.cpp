@@ -134,11 +134,13 @@ void TFHero::Button1Click()
 }
 
 // Enter presses "Выход" only when it has the focus; in the level box it just
-// ends the typing, and in the list it does nothing.
+// ends the typing, and in the list it does nothing. Esc does not close the
+// window: only "Выход" and the close box do.
 void TFHero::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() != Button1) {
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (escape || (enter && focusWidget() != Button1)) {
         event->accept();
         return;
     }

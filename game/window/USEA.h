@@ -69,8 +69,7 @@ public:
     QFrame* Bevel1 = nullptr;            // raised divider between the boards
     QFrame* Panel3 = nullptr;            // sunken frame of the right board
     // Right board, the computer's fleet; enabled while it is the player's
-    // turn. Read that with Sea2->isEnabledTo(Panel3): Panel3 is disabled
-    // while a shot is handled.
+    // turn. Read that with Sea2->isEnabledTo(Panel3), its own state.
     TImageControl* Sea2 = nullptr;
     QPushButton* Button1 = nullptr;      // "Новая Игра"
     QPushButton* Button4 = nullptr;      // "Начать игру"
@@ -113,8 +112,9 @@ public:
     std::uint8_t LevelIndex = 1;   // 0 Юнга, 1 Матрос, 2 Капитан, 3 Нептун
     QString LevelName;             // caption of the chosen level, for the title
     std::int32_t SpacingSlack = 5; // slack of the computer's spacing rule
-    QString PlayerName;            // upper case; empty before the first game
+    QString PlayerName;            // upper case, in Windows-1251; empty before the first game
     bool StopRequested = false;    // ends the waits of the game flow
+    bool HandlingShot = false;     // a press on Sea2 is being handled; Panel3 takes no other
     std::int32_t PlayerShots = 0;  // the player's shots in this game
     std::int32_t SelectedSize = 0; // length of the ship being placed, 0 none
     std::int32_t PlaceHorizontal = 0;       // orientation of that ship
