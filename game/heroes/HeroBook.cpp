@@ -1,6 +1,5 @@
 #include "game/heroes/HeroBook.h"
 
-#include "common/cp1251.h"
 #include "game/heroes/herolistmodel.h"
 #include "game/heroes/hottrackdelegate.h"
 
