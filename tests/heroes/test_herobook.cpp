@@ -79,6 +79,16 @@ void Type(QWidget* widget, const QString& text)
     }
 }
 
+// Types into the level box in place of what its edit field holds.
+QLineEdit* TypeOver(QComboBox* box, const QString& text)
+{
+    QLineEdit* edit = box->lineEdit();
+    box->setFocus();
+    edit->selectAll();
+    Type(edit, text);
+    return edit;
+}
+
 } // namespace
 
 class TestHeroBook : public QObject {
@@ -262,10 +272,7 @@ private slots:
         QFETCH(int, level);
         auto window = OpenWindow(2);
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QLineEdit* edit = window->Rang->lineEdit();
-        window->Rang->setFocus();
-        edit->selectAll();
-        Type(edit, typed);
+        QLineEdit* edit = TypeOver(window->Rang, typed);
         QCOMPARE(edit->text(), shown);
         QCOMPARE(window->Rang->currentIndex(), level);
         QCOMPARE(ListRows(window->HeroList), LevelRows(level));
@@ -313,10 +320,7 @@ private slots:
         QFETCH(QString, typed);
         auto window = OpenWindow(0);
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QLineEdit* edit = window->Rang->lineEdit();
-        window->Rang->setFocus();
-        edit->selectAll();
-        Type(edit, typed);
+        TypeOver(window->Rang, typed);
         QVERIFY(window->isVisible());
         window.reset();
         for (QWidget* widget : QApplication::topLevelWidgets())
