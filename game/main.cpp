@@ -3,9 +3,11 @@
 #include "game/window/USEA.h"
 #include "game/bridge/apptitle.h"
 #include "resources/artpixmap.h"
+#include "common/qttranslation.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +17,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     fonts.Wait();
     DecodeArtAhead(app.devicePixelRatio());
+    // The interface is Russian whatever the player's locale: Qt's own
+    // buttons and menus too.
+    QTranslator qtRussian;
+    InstallQtRussian(qtRussian);
     // The splash comes first, so the player sees something while the main
     // window is being built.
     ShowSplash();

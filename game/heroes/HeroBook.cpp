@@ -1,7 +1,7 @@
 #include "game/heroes/HeroBook.h"
 
-#include "common/cp1251.h"
-#include "game/heroes/herofile.h"
+#include "common/windowplacement.h"
+#include "game/heroes/herolistmodel.h"
 #include "game/heroes/hottrackdelegate.h"
 
 #include <QApplication>
@@ -13,11 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
-
-enum TColumn { NameColumn, RatingColumn, WinsColumn, LossesColumn, ColumnCount };
 
 QFont HeroBookFont()
 {
@@ -29,13 +27,11 @@ QFont HeroBookFont()
     return font;
 }
 
-void SetUpHeroList(QTableWidget* list)
+void SetUpHeroList(QTableView* list, THeroListModel* rows)
 {
-    list->setColumnCount(ColumnCount);
-    list->setHorizontalHeaderLabels({QStringLiteral("Боец"), QStringLiteral("Рейтинг"),
-                                     QStringLiteral("Побед"), QStringLiteral("Поражений")});
-    const int widths[ColumnCount] = {130, 60, 45, 70};
-    for (int column = 0; column < ColumnCount; ++column)
+    list->setModel(rows);
+    const int widths[THeroListModel::ColumnCount] = {130, 60, 45, 70};
+    for (int column = 0; column < THeroListModel::ColumnCount; ++column)
         list->setColumnWidth(column, widths[column]);
 
     QHeaderView* header = list->horizontalHeader();
@@ -56,24 +52,10 @@ void SetUpHeroList(QTableWidget* list)
     new THotTrackDelegate(list);
 }
 
-void AddRow(QTableWidget* list, const QString& name, int rating, qint32 wins, qint32 losses)
-{
-    const int row = list->rowCount();
-    list->insertRow(row);
-    const QString cells[ColumnCount] = {name, QString::number(rating) + QLatin1Char('%'),
-                                        QString::number(wins), QString::number(losses)};
-    for (int column = 0; column < ColumnCount; ++column)
-        list->setItem(row, column, new QTableWidgetItem(cells[column]));
-}
-
-QRect CentredOnScreen(QSize size)
+const QScreen* ScreenOfActiveWindow()
 {
     const QWidget* active = QApplication::activeWindow();
-    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
-    QRect rect(QPoint(), size);
-    if (screen)
-        rect.moveCenter(screen->availableGeometry().center());
-    return rect;
+    return active ? active->screen() : QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -89,7 +71,7 @@ TFHero::TFHero(QWidget* parent)
     setWindowTitle(QStringLiteral("Книга ГЕРОЕВ"));
     setFont(HeroBookFont());
     setFixedSize(327, 288);
-    move(CentredOnScreen(size()).topLeft());
+    TFrameCentring::Apply(*this, ScreenOfActiveWindow());
 
     Label1 = new QLabel(QStringLiteral("РАНГ"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -105,10 +87,11 @@ TFHero::TFHero(QWidget* parent)
     Rang->addItems({QStringLiteral("Юнга"), QStringLiteral("Матрос"), QStringLiteral("Капитан"),
                     QStringLiteral("Нептун")});
 
-    HeroList = new QTableWidget(this);
+    HeroRows = new THeroListModel(this);
+    HeroList = new QTableView(this);
     HeroList->setObjectName(QStringLiteral("HeroList"));
     HeroList->setGeometry(9, 42, 309, 210);
-    SetUpHeroList(HeroList);
+    SetUpHeroList(HeroList, HeroRows);
 
     Button1 = new QPushButton(QStringLiteral("Выход"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -123,15 +106,28 @@ TFHero::TFHero(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TFHero::Button1Click);
 }
 
+// The children go after this destructor has run, and the level box still
+// signals while it goes: none of those signals may reach the handlers.
+TFHero::~TFHero()
+{
+    Rang->disconnect(this);
+}
+
 void TFHero::SelectLevel(int level)
 {
     const QSignalBlocker quiet(Rang);
     Rang->setCurrentIndex(level >= 0 && level < Rang->count() ? level : -1);
 }
 
+void TFHero::showEvent(QShowEvent* event)
+{
+    AttachToHostWindow(*this);
+    QDialog::showEvent(event);
+}
+
 void TFHero::RangChange()
 {
-    FillHeroList(HeroList, Rang->currentIndex());
+    FillHeroList(HeroRows, Rang->currentIndex());
 }
 
 void TFHero::Button1Click()
@@ -140,11 +136,13 @@ void TFHero::Button1Click()
 }
 
 // Enter presses "Выход" only when it has the focus; in the level box it just
-// ends the typing, and in the list it does nothing.
+// ends the typing, and in the list it does nothing. Esc does not close the
+// window: only "Выход" and the close box do.
 void TFHero::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() != Button1) {
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (escape || (enter && focusWidget() != Button1)) {
         event->accept();
         return;
     }
@@ -172,30 +170,20 @@ void ShowHallOfFame(int level)
 {
     TFHero hero;
     hero.SelectLevel(level);
-    FillHeroList(hero.HeroList, hero.Rang->currentIndex());
+    FillHeroList(hero.HeroRows, hero.Rang->currentIndex());
     hero.exec();
 }
 
-void FillHeroList(QTableWidget* list, int level)
+void FillHeroList(THeroListModel* list, int level)
 {
-    list->setRowCount(0);
-    int previous = 0; // a first row whose rating cannot be formed shows 0 %
-    ForEachHeroRecord([&](qint64, const THeroRecord& record) {
-        if (record.Level != level)
-            return true;
-        previous = HeroRating(record, previous);
-        AddRow(list, FromCp1251(record.NameBytes()), previous, record.Wins, record.Losses);
-        return true;
-    });
+    list->Fill(level);
 }
 
-int FindListItem(const QString& caption, const QTableWidget* list)
+int FindListItem(const QString& caption, const THeroListModel* list)
 {
     int found = -1;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        const QTableWidgetItem* item = list->item(row, NameColumn);
-        if (item && item->text() == caption)
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->Caption(row) == caption)
             found = row;
-    }
     return found;
 }
