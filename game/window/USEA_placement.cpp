@@ -91,10 +91,15 @@ void TFSEA::SeaMouseDown(Qt::MouseButton button, TShiftState shift, int, int)
 }
 
 // A drop the rule refuses changes nothing: the ghost stays for another try.
+QPoint TFSEA::DropCell() const
+{
+    return QPoint(ColumnAt(LocBot->x() + DropOffset.x()), RowAt(LocBot->y() + DropOffset.y()));
+}
+
 void TFSEA::SeaDblClick()
 {
-    const int col = ColumnAt(LocBot->x() + DropOffset.x());
-    const int row = RowAt(LocBot->y() + DropOffset.y());
+    const int col = DropCell().x();
+    const int row = DropCell().y();
     if (SelectedSize == 0) {
         HideGhostShip();
         return;
