@@ -240,8 +240,9 @@ private:
     void DropGhost();
     void FireAtFocusCell();
     void FocusSizeButton(int length); // that length's button, or the next one offered
-    // The keyboard goes on to control when it is on one of the window's
-    // controls; a game played with the mouse keeps no focus anywhere.
+    // The keyboard goes on to control when it is on one of the game's
+    // controls (or held for a disabled board); a game played with the mouse
+    // leaves the focus on the client area.
     void KeepKeyboardOn(QWidget* control);
     // "Выход" has begun: a click that was still waiting starts no game.
     bool ProgramEnding() const;

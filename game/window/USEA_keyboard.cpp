@@ -92,7 +92,9 @@ void TFSEA::SetUpKeyboard()
 void TFSEA::KeepKeyboardOn(QWidget* control)
 {
     const QWidget* focus = focusWidget();
-    if (focus && focus != ClientArea && ClientArea->isAncestorOf(focus))
+    const bool onControl = focus && focus != ClientArea && ClientArea->isAncestorOf(focus);
+    const bool heldForBoard = !focus && (Sea->AwaitsFocus() || Sea2->AwaitsFocus());
+    if (onControl || heldForBoard)
         control->setFocus(Qt::TabFocusReason);
 }
 

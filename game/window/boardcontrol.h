@@ -25,6 +25,9 @@ public:
     // The cell's rectangle in logical pixels.
     QRect CellRect(QPoint cell) const;
 
+    // It lost the keyboard by being disabled and waits to take it back.
+    bool AwaitsFocus() const { return RegainFocus; }
+
     // "А-1" .. "К-10": the column's letter (А to К without Й), the row.
     static QString CellName(QPoint cell);
     // 0..99, column by column within each row, as the accessible children.
