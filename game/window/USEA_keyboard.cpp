@@ -162,13 +162,15 @@ void TFSEA::FireAtFocusCell()
                   CellTop(cell.y()) + CellHeight / 2);
 }
 
+// The same length while it is offered, else the next shorter, then the
+// longer ones: the fleet is usually placed from the longest ship down.
 void TFSEA::FocusSizeButton(int length)
 {
-    for (int step = 0; step < 4; ++step) {
-        const int candidate = (std::max(length, 1) - 1 + step) % 4 + 1;
-        if (SizeButton(candidate)->isVisibleTo(ClientArea)) {
-            SizeButton(candidate)->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    const int from = std::clamp(length, 1, 4);
+    for (const int candidate : {from, from - 1, from - 2, from - 3, from + 1, from + 2, from + 3}) {
+        if (candidate < 1 || candidate > 4 || !SizeButton(candidate)->isVisibleTo(ClientArea))
+            continue;
+        SizeButton(candidate)->setFocus(Qt::TabFocusReason);
+        return;
     }
 }

@@ -6,16 +6,30 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 const QString Caption = QStringLiteral("Как играть");
 
-// Room for the longest line; the height fits the text, as far as the
-// screen allows (the text scrolls beyond that).
-constexpr int TextColumns = 74;
+// The window may take this much of the screen; the text scrolls beyond.
 constexpr qreal ScreenShare = 0.85;
+
+// Room for every line of the text, the longest included, and the frame.
+QSize TextSize(const QPlainTextEdit* text)
+{
+    const QFontMetrics metrics(text->font());
+    const QStringList lines = HelpText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int margin = 2 * (text->frameWidth() + int(text->document()->documentMargin())) +
+                       metrics.averageCharWidth();
+    return QSize(widest + margin, int(lines.size() + 1) * metrics.lineSpacing() + margin);
+}
 
 } // namespace
 
@@ -81,7 +95,8 @@ void ShowHelpWindow(QWidget* parent)
     text->setReadOnly(true);
     text->setPlainText(HelpText());
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // No text cursor: the keys scroll the text.
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
@@ -91,15 +106,9 @@ void ShowHelpWindow(QWidget* parent)
     layout->addWidget(text);
     layout->addWidget(buttons);
 
-    const QFontMetrics metrics(text->font());
-    const int lines = int(HelpText().count(QLatin1Char('\n'))) + 2;
-    QSize wanted(metrics.averageCharWidth() * TextColumns, metrics.lineSpacing() * lines);
-    wanted += QSize(2 * text->frameWidth() + 2 * int(text->document()->documentMargin()),
-                    2 * text->frameWidth() + 2 * int(text->document()->documentMargin()));
     if (const QScreen* screen = parent ? parent->screen() : dialog.screen()) {
         const QSize room = screen->availableGeometry().size() * ScreenShare;
-        wanted = wanted.boundedTo(room - QSize(0, buttons->sizeHint().height() + 40));
+        text->setMinimumSize(TextSize(text).boundedTo(room - QSize(0, buttons->sizeHint().height())));
     }
-    text->setMinimumSize(wanted);
     dialog.exec();
 }

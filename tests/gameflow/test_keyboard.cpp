@@ -160,7 +160,9 @@ void TestKeyboard::wholeGameByKeys()
     for (std::size_t i = 0; i < fleet.size(); ++i) {
         const TShip ship = fleet[i];
         const bool last = i + 1 == fleet.size();
-        auto place = [&w, ship, i] {
+        // The fleet goes from the longest ship down; so does the keyboard.
+        QToolButton* next = last ? nullptr : SizeButton(w, fleet[i + 1].Length);
+        auto place = [&w, ship, i, next] {
             Activate(&w);
             TabTo(SizeButton(w, ship.Length));
             Press(Qt::Key_Space);
@@ -185,6 +187,8 @@ void TestKeyboard::wholeGameByKeys()
             QVERIFY(HoldsShip(w.PlayerBoard, ship));
             QCOMPARE(w.SelectedSize, 0);
             QVERIFY(!Shown(w.LocBot));
+            if (next)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(next));
         };
         const QString what = QStringLiteral("place ship %1 by keys").arg(i + 1);
         if (last)
