@@ -61,16 +61,11 @@ bool IsEnter(int key)
 
 void TFSEA::SetUpKeyboard()
 {
+    // Tab goes in the order the controls were made: the size buttons, the
+    // two boards, "Новая Игра", "Начать игру".
     ClientArea->setFocus(Qt::OtherFocusReason);
     for (QPushButton* button : {Button1, Button4})
         button->setFocusPolicy(Qt::TabFocus);
-    setTabOrder(Button1, Button4);
-    setTabOrder(Button4, SpeedButton1);
-    setTabOrder(SpeedButton1, SpeedButton2);
-    setTabOrder(SpeedButton2, SpeedButton3);
-    setTabOrder(SpeedButton3, SpeedButton4);
-    setTabOrder(SpeedButton4, Sea);
-    setTabOrder(Sea, Sea2);
 
     connect(Sea, &TBoardControl::KeyDown, this, &TFSEA::SeaKeyDown);
     connect(Sea2, &TBoardControl::KeyDown, this, &TFSEA::Sea2KeyDown);

@@ -334,7 +334,6 @@ void TestKeyboard::focusFrame()
     const QPoint inner = area.topLeft() + QPoint(1, area.height() / 2);
 
     QVERIFY(w.Sea->grab().toImage().pixelColor(inner) != QColor(255, 255, 0));
-    Press(Qt::Key_Tab); // "Новая Игра"
     TabTo(w.Sea);
     const QImage framed = w.Sea->grab().toImage();
     QCOMPARE(framed.pixelColor(inner), QColor(255, 255, 0));
