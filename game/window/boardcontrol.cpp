@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPaintEvent>
 
 #include <algorithm>
@@ -73,12 +74,14 @@ void TBoardControl::paintEvent(QPaintEvent* event)
     TImageControl::paintEvent(event);
     if (!hasFocus())
         return;
+    // Lines one logical pixel wide, each wholly inside the cell at any
+    // scale, so that repainting the cell alone takes the frame away.
     QPainter painter(this);
-    const QRect cell = CellRect(Focus);
-    painter.setPen(FrameOuter);
-    painter.drawRect(cell.adjusted(0, 0, -1, -1));
-    painter.setPen(FrameInner);
-    painter.drawRect(cell.adjusted(1, 1, -2, -2));
+    const QRectF cell = CellRect(Focus);
+    painter.setPen(QPen(FrameOuter, 1));
+    painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(FrameInner, 1));
+    painter.drawRect(cell.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
 void TBoardControl::keyPressEvent(QKeyEvent* event)

@@ -321,25 +321,39 @@ void TestKeyboard::focusCellKeys()
     QCOMPARE(w.PlayerShots, 0); // moving the frame fires nothing
 }
 
-// The frame shows on the screen only while the board has the keyboard, and
-// never enters the board's picture.
+// The frame shows on the screen only while the board has the keyboard, goes
+// with the focus cell without a trace, and never enters the board's
+// picture. Run at scale 1 and 2.
 void TestKeyboard::focusFrame()
 {
     TFSEA w;
     ShowActive(w);
-    const QImage picture = w.Sea->Picture().copy();
+    const qreal ratio = w.Sea->devicePixelRatioF();
+    const auto device = [ratio](QPoint logical) { return (QPointF(logical) * ratio).toPoint(); };
+    const auto deviceRect = [ratio](const QRect& logical) {
+        return QRect((QPointF(logical.topLeft()) * ratio).toPoint(), logical.size() * ratio);
+    };
+    const QImage picture = w.Sea->Picture().convertToFormat(QImage::Format_RGB32);
     const QPoint cell(4, 6);
     w.Sea->SetFocusCell(cell);
     const QRect area = w.Sea->CellRect(cell);
     const QPoint inner = area.topLeft() + QPoint(1, area.height() / 2);
+    const QPoint outer = area.topLeft() + QPoint(0, area.height() / 2);
 
-    QVERIFY(w.Sea->grab().toImage().pixelColor(inner) != QColor(255, 255, 0));
+    QVERIFY(w.Sea->grab().toImage().pixelColor(device(inner)) != QColor(255, 255, 0));
     TabTo(w.Sea);
     const QImage framed = w.Sea->grab().toImage();
-    QCOMPARE(framed.pixelColor(inner), QColor(255, 255, 0));
-    QCOMPARE(framed.pixelColor(area.topLeft() + QPoint(0, area.height() / 2)), QColor(0, 0, 64));
-    QVERIFY2(framed.pixelColor(area.center()) != QColor(255, 255, 0), "only a frame");
-    QCOMPARE(w.Sea->Picture(), picture);
+    QCOMPARE(framed.pixelColor(device(inner)), QColor(255, 255, 0));
+    QCOMPARE(framed.pixelColor(device(outer)), QColor(0, 0, 64));
+    QVERIFY2(framed.pixelColor(device(area.center())) != QColor(255, 255, 0), "only a frame");
+
+    Press(Qt::Key_Right);
+    QCOMPARE(w.Sea->FocusCell(), cell + QPoint(1, 0));
+    const QImage moved = w.Sea->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The cell and a margin round it, but for the new focus cell on its right.
+    const QRect around = deviceRect(area.adjusted(-2, -2, 0, 2));
+    QVERIFY2(moved.copy(around) == picture.copy(around), "no trace of the frame");
+    QCOMPARE(w.Sea->Picture().convertToFormat(QImage::Format_RGB32), picture);
 }
 
 void TestKeyboard::helpWindow_data()
