@@ -14,6 +14,7 @@
 #include "game/engine/board.h"
 #include "game/window/boardcontrol.h"
 #include "game/window/imagecontrol.h"
+#include "game/window/scorelabel.h"
 #include "game/engine/opponent.h"
 #include "game/engine/opponenthost.h"
 
@@ -52,8 +53,8 @@ public:
     QToolButton* SpeedButton2 = nullptr; // size button "X2", ships of two
     QToolButton* SpeedButton3 = nullptr; // size button "X3", ships of three
     QToolButton* SpeedButton4 = nullptr; // size button "X4", the ship of four
-    QLabel* Label4 = nullptr;            // the player's score, beside "Вы"
-    QLabel* Label5 = nullptr;            // the computer's score, beside "Оппонент"
+    TScoreLabel* Label4 = nullptr;       // the player's score, beside "Вы"
+    TScoreLabel* Label5 = nullptr;       // the computer's score, beside "Оппонент"
     QLabel* Label6 = nullptr;            // caption "Вы"
     QLabel* Label7 = nullptr;            // caption "Оппонент"
     QLabel* Label3 = nullptr;            // aiming indicator "Прицеливаюсь..."

@@ -89,9 +89,11 @@ QFrame* MakeFrame(QWidget* parent, QFrame::Shadow shadow, const QRect& place)
 }
 
 // A score: lime digits on black.
-QLabel* MakeScore(QWidget* parent, const QRect& place)
+TScoreLabel* MakeScore(QWidget* parent, const QRect& place)
 {
-    QLabel* label = MakeLabel(parent, QStringLiteral("0"), place);
+    auto* label = new TScoreLabel(QStringLiteral("0"), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
     label->setFixedSize(place.size());
     label->setAlignment(Qt::AlignCenter);
     label->setFont(BoldFont(parent->font(), 19));

@@ -94,7 +94,8 @@ void ShowHelpWindow(QWidget* parent)
     auto* text = new QPlainTextEdit(&dialog);
     text->setReadOnly(true);
     text->setPlainText(HelpText());
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The lines break where written; on a screen too small for them, at its edge.
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // No text cursor: the keys scroll the text.
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -116,6 +116,7 @@ private slots:
     void focusCellKeys_data();
     void focusCellKeys();
     void focusFrame();
+    void namesAndTooltips();
     void helpWindow_data();
     void helpWindow();
     void hallOfFameShortcut();
@@ -354,6 +355,35 @@ void TestKeyboard::focusFrame()
     const QRect around = deviceRect(area.adjusted(-2, -2, 0, 2));
     QVERIFY2(moved.copy(around) == picture.copy(around), "no trace of the frame");
     QCOMPARE(w.Sea->Picture().convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// What a screen reader reads for each control, and the tooltips: a score
+// is read with its number.
+void TestKeyboard::namesAndTooltips()
+{
+    TFSEA w;
+    const QList<QWidget*> named{w.Sea,          w.Sea2,    w.SpeedButton1, w.SpeedButton2,
+                                w.SpeedButton3, w.SpeedButton4, w.Button1, w.Button4,
+                                w.Label4,       w.Label5,  w.Label3};
+    for (QWidget* control : named) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(face);
+        QVERIFY2(!face->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
+        QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(face->text(QAccessible::Name)));
+    }
+    const QList<QWidget*> tipped{w.Sea,          w.Sea2,         w.SpeedButton1, w.SpeedButton2,
+                                 w.SpeedButton3, w.SpeedButton4, w.Label4,       w.Label5, w.Button4};
+    for (QWidget* control : tipped)
+        QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->accessibleName()));
+    QCOMPARE(w.SpeedButton2->toolTip(),
+             QStringLiteral("Корабль из двух клеток: двойной щелчок — поставить, правая кнопка — повернуть"));
+
+    w.Label4->setText(QStringLiteral("7"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Label4)->text(QAccessible::Name),
+             QStringLiteral("Ваш счёт: 7"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Label5)->text(QAccessible::Name),
+             QStringLiteral("Счёт противника: 0"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Label5)->text(QAccessible::Value), QStringLiteral("0"));
 }
 
 void TestKeyboard::helpWindow_data()
