@@ -1,6 +1,9 @@
 #include "library/hostapp.h"
 
+#include "common/qttranslation.h"
+
 #include <QApplication>
+#include <QTranslator>
 
 #include <clocale>
 
@@ -38,6 +41,8 @@ THostApplication::THostApplication()
     // host gets its own back when the call is over.
     HostLocale = std::setlocale(LC_ALL, nullptr);
     Owned = std::make_unique<QApplication>(ownArgc, ownArgv);
+    QtRussian = std::make_unique<QTranslator>();
+    InstallQtRussian(*QtRussian);
     ShowsWindows = true;
 }
 
@@ -45,6 +50,7 @@ THostApplication::~THostApplication()
 {
     if (!Owned)
         return;
+    QtRussian.reset();
     Owned.reset();
     std::setlocale(LC_ALL, HostLocale.constData());
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QApplication;
+class QTranslator;
 
 class THostApplication {
 public:
@@ -22,6 +23,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> Owned;
+    std::unique_ptr<QTranslator> QtRussian; // Qt's own strings, for Owned
     QByteArray HostLocale;
     bool ShowsWindows = false;
 };

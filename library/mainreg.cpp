@@ -1,17 +1,28 @@
 #include "library/mainreg.h"
 
 #include <QSettings>
+
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
 #include <QVariant>
+#else
+#include "library/rawini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#endif
 
 TSettingTypeError::TSettingTypeError(const QString& name)
     : std::runtime_error(QString::fromLatin1("Invalid data type for '%1'").arg(name).toStdString())
 {
 }
 
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+
+// The platform's own store keeps a type with every value. Opening the
+// settings creates the (empty) key when it is missing.
 QString ReadSetting(const QString& name)
 {
-    // On Windows opening the settings creates the (empty) key when it is
-    // missing; the file store elsewhere creates nothing on a read.
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
                              QString::fromLatin1("QULM"), QString::fromLatin1("Tulvo"));
     const QVariant value = settings.value(name);
@@ -23,3 +34,48 @@ QString ReadSetting(const QString& name)
         throw TSettingTypeError(name);
     return value.toString();
 }
+
+#else
+
+namespace {
+
+// The file where QSettings keeps these settings. QSettings only finds it
+// here: its own reading would trim, unquote and split the values, and
+// decode what they encode, however deeply nested.
+QString SettingsFilePath()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1("QULM"),
+                     QString::fromLatin1("Tulvo"))
+        .fileName();
+}
+
+// As the registry key is created when missing: an empty file, and nothing
+// else, where there is none. A file that is there is left as it is.
+void CreateEmptyFile(const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.close();
+}
+
+} // namespace
+
+// The value is the text that stands after "name=" in the file.
+QString ReadSetting(const QString& name)
+{
+    const QString path = SettingsFilePath();
+    CreateEmptyFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const std::optional<QByteArray> value = RawIniValue(file.readAll(), name.toUtf8());
+    if (!value)
+        return QString();
+    if (MarksAnotherType(*value))
+        throw TSettingTypeError(name);
+    return QString::fromUtf8(*value);
+}
+
+#endif

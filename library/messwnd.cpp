@@ -2,6 +2,8 @@
 
 #include "library/bevel.h"
 #include "common/bgrcolor.h"
+#include "common/windowplacement.h"
+#include "library/compositing.h"
 #include "library/hostapp.h"
 #include "library/mainreg.h"
 #include "library/textconv.h"
@@ -20,6 +22,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 // The game unloads this library after every message, so no text here is a
@@ -85,7 +90,12 @@ QLabel* TransparentLabel(const char* caption, const QRect& place, const QFont& f
 
 TFVestel::TFVestel()
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , SeeThrough(ScreenComposites())
 {
+    // Where the windowing system composites, the pixels between the hatch
+    // lines are see-through and show the live desktop.
+    if (SeeThrough)
+        setAttribute(Qt::WA_TranslucentBackground);
     CreateComponents();
     FormCreate();
 }
@@ -163,14 +173,27 @@ void TFVestel::ApplyModernLook()
     // Outside the outline the window is not there at all: it shows and
     // takes no clicks, so they reach the window beneath.
     const QPolygon outline(QList<QPoint>(ModernOutline.begin(), ModernOutline.end()));
-    setMask(QRegion(outline, Qt::OddEvenFill));
+    const QRegion inside(outline, Qt::OddEvenFill);
+    setMask(inside);
+    // A window system that takes the mask for input only (Wayland) shows
+    // what is painted: the children are cut to the outline as well.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setMask(inside.translated(-child->pos()));
 }
 
 void TFVestel::TakeBackground()
 {
     const qreal ratio = devicePixelRatioF();
-    Canvas = QImage(size() * ratio, QImage::Format_RGB32);
+    Canvas = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     Canvas.setDevicePixelRatio(ratio);
+    if (SeeThrough)
+        Canvas.fill(Qt::transparent);
+    else
+        DrawScreenBeneath();
+}
+
+void TFVestel::DrawScreenBeneath()
+{
     Canvas.fill(Qt::black);
     QScreen* const where = screen();
     if (!where)
@@ -196,6 +219,13 @@ void TFVestel::filledimage()
         auto* const line = reinterpret_cast<QRgb*>(Canvas.scanLine(y));
         for (int x = y % 2; x < Canvas.width(); x += 2)
             line[x] = pen;
+    }
+    if (!mask().isEmpty()) {
+        // Outside the Modern outline nothing is there, not even the hatch.
+        QPainter painter(&Canvas);
+        painter.setClipRegion(QRegion(rect()).subtracted(mask()));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(rect(), Qt::transparent);
     }
     update();
 }
@@ -240,7 +270,12 @@ bool TFVestel::event(QEvent* event)
 void TFVestel::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
+        AttachToHostWindow(*this);
         TakeBackground();
+        // A compositor may leave a new window inactive (one with no
+        // keyboard, or one that keeps the focus where it was): the hatch
+        // is there from the start, and each activation lays it again.
+        filledimage();
         // A modal message takes the focus, so Esc and Enter reach it at once.
         activateWindow();
     }
@@ -250,8 +285,10 @@ void TFVestel::showEvent(QShowEvent* event)
 void TFVestel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The canvas replaces what is there, see-through pixels included.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (Canvas.isNull())
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), SeeThrough ? Qt::transparent : Qt::black);
     else
         painter.drawImage(rect(), Canvas);
 }
@@ -279,6 +316,14 @@ void CentreOnPrimaryScreen(QWidget& window)
                 screen.y() + screen.height() / 2 - window.height() / 2);
 }
 
+// A negative size stands for its magnitude, as a negative font height does
+// on Windows; 0 means no size, and the main text keeps its own.
+int MainTextPoints(std::int32_t fontSize)
+{
+    const std::int64_t magnitude = std::abs(std::int64_t{fontSize});
+    return static_cast<int>(std::min<std::int64_t>(magnitude, std::numeric_limits<int>::max()));
+}
+
 void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t penColour,
                        std::uint32_t fontColour, std::int32_t fontSize)
 {
@@ -294,9 +339,9 @@ void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t p
     CentreOnPrimaryScreen(*FVestel);
 
     FVestel->Label1->setText(DecodeCallerText(text));
-    if (fontSize > 0) {
+    if (const int points = MainTextPoints(fontSize)) {
         QFont font = FVestel->Label1->font();
-        font.setPointSize(fontSize);
+        font.setPointSize(points);
         FVestel->Label1->setFont(font);
     }
     SetTextColor(FVestel->Label1, ToQColor(fontColour));

@@ -15,7 +15,7 @@ class QTimer;
 class QToolButton;
 
 // A borderless, always-on-top, application-modal window over a hatch of
-// the pen colour, with the pixels in between showing what lay beneath it.
+// the pen colour, with the pixels in between showing what lies beneath it.
 // The registry value "Modern" switches it to a larger, cloud-shaped look.
 class TFVestel : public QDialog {
     Q_OBJECT
@@ -53,9 +53,13 @@ private:
     void FormCreate();
     void ApplyModernLook();
     void TakeBackground();
+    void DrawScreenBeneath();
 
-    // What the window shows beneath its children, in device pixels: the
-    // screen as it was before the window appeared, with the hatch over it.
+    // Whether the pixels between the hatch lines are see-through (the
+    // windowing system composites) or show a copy of the screen.
+    const bool SeeThrough;
+    // What the window shows beneath its children, in device pixels: what
+    // lies beneath it, see-through or copied, with the hatch over it.
     QImage Canvas;
     QColor PenColor;
 };

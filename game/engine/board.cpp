@@ -9,7 +9,7 @@ struct TOffset {
     int Row;
 };
 
-// Indexed by the direction codes of HasNeighbour.
+// Indexed by TDirection.
 constexpr TOffset NeighbourOffsets[8] = {
     { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 }, { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 },
 };
@@ -48,22 +48,20 @@ int CountHitDecks(const TBoard& board)
     return hits;
 }
 
-bool HasNeighbour(int direction, const TBoard& board, int col, int row)
+bool HasNeighbour(TDirection direction, const TBoard& board, int col, int row)
 {
-    assert(direction >= 0 && direction <= 7);
-    if (direction < 0 || direction > 7)
-        return false;
-    const int c = col + NeighbourOffsets[direction].Col;
-    const int r = row + NeighbourOffsets[direction].Row;
+    const TOffset offset = NeighbourOffsets[static_cast<int>(direction)];
+    const int c = col + offset.Col;
+    const int r = row + offset.Row;
     return TBoard::OnBoard(c, r) && board.at(c, r).Decks != 0;
 }
 
 int ShipOrientation(const TBoard& board, int col, int row)
 {
     int orientation = -1;
-    if (HasNeighbour(0, board, col, row) || HasNeighbour(1, board, col, row))
+    if (HasNeighbour(TDirection::Above, board, col, row) || HasNeighbour(TDirection::Below, board, col, row))
         orientation = Vertical;
-    if (HasNeighbour(2, board, col, row) || HasNeighbour(3, board, col, row))
+    if (HasNeighbour(TDirection::Left, board, col, row) || HasNeighbour(TDirection::Right, board, col, row))
         orientation = Horizontal;
     return orientation;
 }
@@ -72,10 +70,10 @@ void FindShipStart(const TBoard& board, int& col, int& row)
 {
     const int orientation = ShipOrientation(board, col, row);
     if (orientation == Vertical)
-        while (HasNeighbour(0, board, col, row))
+        while (HasNeighbour(TDirection::Above, board, col, row))
             --row;
     else if (orientation == Horizontal)
-        while (HasNeighbour(2, board, col, row))
+        while (HasNeighbour(TDirection::Left, board, col, row))
             --col;
 }
 

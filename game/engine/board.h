@@ -38,12 +38,14 @@ struct TBoard {
 inline constexpr int Vertical = 0;   // cells follow the row index, downward
 inline constexpr int Horizontal = 1; // cells follow the column index, to the right
 
+// The eight neighbours of a cell.
+enum class TDirection { Above, Below, Left, Right, AboveLeft, AboveRight, BelowLeft, BelowRight };
+
 void ClearBoard(TBoard& board);
 bool IsFleetSunk(const TBoard& board);
 int CountHitDecks(const TBoard& board);
-// direction: 0 above, 1 below, 2 left, 3 right, 4 above left, 5 above right,
-// 6 below left, 7 below right. A neighbour off the board is never looked up.
-bool HasNeighbour(int direction, const TBoard& board, int col, int row);
+// A neighbour off the board is never looked up.
+bool HasNeighbour(TDirection direction, const TBoard& board, int col, int row);
 int ShipOrientation(const TBoard& board, int col, int row);
 void FindShipStart(const TBoard& board, int& col, int& row);
 bool IsShipDestroyed(const TBoard& board, int col, int row);

@@ -11,16 +11,17 @@ namespace {
 // The neighbours that must hold no ship, by orientation code (Vertical,
 // Horizontal): beside every cell, and beyond each end. Together they cover
 // every cell that touches the ship at a side or a corner.
-constexpr int SideDirections[2][2] = { { 2, 3 }, { 0, 1 } };
-constexpr int FirstEndDirections[2][3] = { { 0, 4, 5 }, { 2, 4, 6 } };
-constexpr int LastEndDirections[2][3] = { { 1, 6, 7 }, { 3, 5, 7 } };
+using enum TDirection;
+constexpr TDirection SideDirections[2][2] = { { Left, Right }, { Above, Below } };
+constexpr TDirection FirstEndDirections[2][3] = { { Above, AboveLeft, AboveRight }, { Left, AboveLeft, BelowLeft } };
+constexpr TDirection LastEndDirections[2][3] = { { Below, BelowLeft, BelowRight }, { Right, AboveRight, BelowRight } };
 
 constexpr int LongestShip = 4;
 
 template <std::size_t Count>
-bool AnyNeighbour(const int (&directions)[Count], const TBoard& board, int col, int row)
+bool AnyNeighbour(const TDirection (&directions)[Count], const TBoard& board, int col, int row)
 {
-    for (int direction : directions)
+    for (TDirection direction : directions)
         if (HasNeighbour(direction, board, col, row))
             return true;
     return false;
@@ -36,7 +37,9 @@ void RunStep(const std::function<void()>& processPendingMessages)
 
 bool CanPlaceShip(int col, int row, int length, int orientation, const TBoard& board)
 {
-    assert(TBoard::OnBoard(col, row));
+    // A first cell off the board is no position at all, in every build.
+    if (!TBoard::OnBoard(col, row))
+        return false;
     const int along = orientation == Vertical ? Vertical : Horizontal;
     const int lastCol = along == Vertical ? col : col + length - 1;
     const int lastRow = along == Vertical ? row + length - 1 : row;

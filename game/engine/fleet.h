@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// The first cell (col, row) must lie on the board.
+// False also for a first cell (col, row) off the board.
 bool CanPlaceShip(int col, int row, int length, int orientation, const TBoard& board);
 void PlaceShip(int col, int row, int length, int orientation, TBoard& board);
 

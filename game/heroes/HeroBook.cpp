@@ -1,6 +1,7 @@
 #include "game/heroes/HeroBook.h"
 
 #include "common/cp1251.h"
+#include "common/windowplacement.h"
 #include "game/heroes/herofile.h"
 #include "game/heroes/hottrackdelegate.h"
 
@@ -66,14 +67,10 @@ void AddRow(QTableWidget* list, const QString& name, int rating, qint32 wins, qi
         list->setItem(row, column, new QTableWidgetItem(cells[column]));
 }
 
-QRect CentredOnScreen(QSize size)
+const QScreen* ScreenOfActiveWindow()
 {
     const QWidget* active = QApplication::activeWindow();
-    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
-    QRect rect(QPoint(), size);
-    if (screen)
-        rect.moveCenter(screen->availableGeometry().center());
-    return rect;
+    return active ? active->screen() : QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -89,7 +86,7 @@ TFHero::TFHero(QWidget* parent)
     setWindowTitle(QStringLiteral("Книга ГЕРОЕВ"));
     setFont(HeroBookFont());
     setFixedSize(327, 288);
-    move(CentredOnScreen(size()).topLeft());
+    TFrameCentring::Apply(*this, ScreenOfActiveWindow());
 
     Label1 = new QLabel(QStringLiteral("РАНГ"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -129,6 +126,12 @@ void TFHero::SelectLevel(int level)
     Rang->setCurrentIndex(level >= 0 && level < Rang->count() ? level : -1);
 }
 
+void TFHero::showEvent(QShowEvent* event)
+{
+    AttachToHostWindow(*this);
+    QDialog::showEvent(event);
+}
+
 void TFHero::RangChange()
 {
     FillHeroList(HeroList, Rang->currentIndex());
@@ -140,11 +143,13 @@ void TFHero::Button1Click()
 }
 
 // Enter presses "Выход" only when it has the focus; in the level box it just
-// ends the typing, and in the list it does nothing.
+// ends the typing, and in the list it does nothing. Esc does not close the
+// window: only "Выход" and the close box do.
 void TFHero::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() != Button1) {
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (escape || (enter && focusWidget() != Button1)) {
         event->accept();
         return;
     }

@@ -14,8 +14,13 @@ public:
 
 } // namespace
 
+TSpeaker& PcSpeaker()
+{
+    static TPcSpeaker speaker;
+    return speaker;
+}
+
 void PlayExplosionSound()
 {
-    TPcSpeaker speaker;
-    PlayExplosionSound(speaker, Random);
+    PlayExplosionSound(PcSpeaker(), Random);
 }

@@ -3,9 +3,6 @@
 
 #include <functional>
 
-// Plays it on the speaker; returns when the speaker is silent again.
-void PlayExplosionSound();
-
 // What the explosion is played on: the speaker's three operations.
 class TSpeaker {
 public:
@@ -14,6 +11,12 @@ public:
     virtual void Off() = 0;
     virtual void Wait(int ms) = 0;
 };
+
+// The machine's own speaker: SpeakerTone, SpeakerOff and BusyWait.
+TSpeaker& PcSpeaker();
+
+// Plays it on the machine's speaker; returns when the speaker is silent again.
+void PlayExplosionSound();
 
 // Plays it on speaker, drawing the rumble's pitches from random, which is
 // uniform over 0..n-1 like the program's Random.

@@ -2,6 +2,7 @@
 
 #include "resources/artpixmap.h"
 #include "common/bgrcolor.h"
+#include "common/windowplacement.h"
 
 #include <algorithm>
 
@@ -156,6 +157,7 @@ void TFLOGO::Timer1Timer()
 
 void TFLOGO::showEvent(QShowEvent* event)
 {
+    AttachToHostWindow(*this);
     FormShow();
     QWidget::showEvent(event);
 }

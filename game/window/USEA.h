@@ -17,6 +17,7 @@
 #include "game/window/scorelabel.h"
 #include "game/engine/opponent.h"
 #include "game/engine/opponenthost.h"
+#include "game/sound/explosionsound.h"
 
 #include <QImage>
 #include <QPoint>
@@ -36,10 +37,20 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
+// What DrawMarker draws on a cell; any other value draws nothing.
+enum class TMarkerKind {
+    FlickerFlame, // the mirrored flame, only while "Анимация" is ticked
+    Flame,        // a hit cell
+    Grave,        // a cell of a sunk ship
+    Rings,        // every shot, after its explosion
+};
+
 class TFSEA : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFSEA(QWidget* parent = nullptr);
+    // The speaker plays the explosions and times the explosion's frames;
+    // tests hand in one that only counts.
+    explicit TFSEA(TSpeaker& speaker = PcSpeaker(), QWidget* parent = nullptr);
     ~TFSEA() override;
 
     // Controls, by their designer names. Public like a designer form's, so
@@ -65,8 +76,7 @@ public:
     QFrame* Bevel1 = nullptr;            // raised divider between the boards
     QFrame* Panel3 = nullptr;            // sunken frame of the right board
     // Right board, the computer's fleet; enabled while it is the player's
-    // turn. Read that with Sea2->isEnabledTo(Panel3): Panel3 is disabled
-    // while a shot is handled.
+    // turn. Read that with Sea2->isEnabledTo(Panel3), its own state.
     TBoardControl* Sea2 = nullptr;
     QPushButton* Button1 = nullptr;      // "Новая Игра"
     QPushButton* Button4 = nullptr;      // "Начать игру"
@@ -101,14 +111,17 @@ public:
     QAction* N6 = nullptr;           // "О программе"
     QAction* N7 = nullptr;           // "Справка", the help window
 
+    TSpeaker& Speaker;
+
     // The game's state, alive for the whole run.
     TBoard PlayerBoard;            // the player's fleet, shown on Sea
     TBoard EnemyBoard;             // the computer's fleet, shown on Sea2
     std::uint8_t LevelIndex = 1;   // 0 Юнга, 1 Матрос, 2 Капитан, 3 Нептун
     QString LevelName;             // caption of the chosen level, for the title
     std::int32_t SpacingSlack = 5; // slack of the computer's spacing rule
-    QString PlayerName;            // upper case; empty before the first game
+    QString PlayerName;            // upper case, in Windows-1251; empty before the first game
     bool StopRequested = false;    // ends the waits of the game flow
+    bool HandlingShot = false;     // a press on Sea2 is being handled; Panel3 takes no other
     std::int32_t PlayerShots = 0;  // the player's shots in this game
     std::int32_t SelectedSize = 0; // length of the ship being placed, 0 none
     std::int32_t PlaceHorizontal = 0;       // orientation of that ship
@@ -196,7 +209,7 @@ public:
     int ColumnAt(int x) const;
     int RowAt(int y) const;
     void PrepareMarkers();
-    void DrawMarker(TImageControl* picture, int col, int row, int kind);
+    void DrawMarker(TImageControl* picture, int col, int row, TMarkerKind kind);
     void DrawSunkMarker(TImageControl* picture, int col, int row);
     void DrawShotMarker(TImageControl* picture, int col, int row);
     void PlayExplosion(TImageControl* picture, int col, int row);
@@ -217,7 +230,7 @@ private:
     void CreateTimers();
     void WireControls();
     void LoadBoardArtwork(); // the sea and the image lists, at this scale
-    void ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack);
+    void ChooseLevel(QAction* item, TLevel level, std::int32_t slack);
     void SetUpKeyboard();  // focus order, the boards' keys
     void SetUpGuidance();  // tooltips, accessible names, shortcuts
 

@@ -27,11 +27,6 @@ void LoadList(std::array<QImage, N>& list, const QString& name, qreal ratio)
         list[i] = LoadArtImage(name + QString::number(i), ratio);
 }
 
-QCursor CursorFrom(const QString& name, qreal ratio)
-{
-    return QCursor(LoadArtPixmap(name, ratio), 10, 10); // hot spot in logical pixels
-}
-
 // The device-pixel rectangle of a logical rectangle of image.
 QRect DeviceRect(const QImage& image, const QRect& logical)
 {
@@ -91,9 +86,9 @@ void TFSEA::SetUpBoards()
         LoadBoardArtwork();
         MarkerBitmaps = {};
     }
-    RegisterCursor(SightCursor, CursorFrom(QStringLiteral("optic"), ratio));
+    RegisterCursor(SightCursor, ArtCursor(QStringLiteral("optic"), ratio));
     Sea2->setCursor(ScreenCursor(SightCursor));
-    RegisterCursor(HiddenCursor, CursorFrom(QStringLiteral("none"), ratio));
+    RegisterCursor(HiddenCursor, ArtCursor(QStringLiteral("none"), ratio));
 
     Sea->SetPicture(Image2->Picture());
     Sea->FitToPicture();
@@ -157,26 +152,24 @@ void TFSEA::PrepareMarkers()
     }
 }
 
-void TFSEA::DrawMarker(TImageControl* picture, int col, int row, int kind)
+void TFSEA::DrawMarker(TImageControl* picture, int col, int row, TMarkerKind kind)
 {
     const QRect cell(CellLeft(col), CellTop(row), CellWidth, CellHeight);
     PrepareMarkers();
     const QImage* marker = nullptr;
     switch (kind) {
-    case 0:
+    case TMarkerKind::FlickerFlame:
         if (N14->isChecked())
             marker = &MarkerBitmaps[1];
         break;
-    case 1:
+    case TMarkerKind::Flame:
         marker = &MarkerBitmaps[0];
         break;
-    case 2:
+    case TMarkerKind::Grave:
         marker = &MarkerBitmaps[2];
         break;
-    case 3:
+    case TMarkerKind::Rings:
         marker = &MarkerBitmaps[3];
-        break;
-    default:
         break;
     }
     if (marker) {
@@ -188,12 +181,12 @@ void TFSEA::DrawMarker(TImageControl* picture, int col, int row, int kind)
 
 void TFSEA::DrawSunkMarker(TImageControl* picture, int col, int row)
 {
-    DrawMarker(picture, col, row, 2);
+    DrawMarker(picture, col, row, TMarkerKind::Grave);
 }
 
 void TFSEA::DrawShotMarker(TImageControl* picture, int col, int row)
 {
-    DrawMarker(picture, col, row, 3);
+    DrawMarker(picture, col, row, TMarkerKind::Rings);
 }
 
 // Six frames, each drawn over the clean cell; the cell ends exactly as it
@@ -211,7 +204,7 @@ void TFSEA::PlayExplosion(TImageControl* picture, int col, int row)
             QPainter painter(&image);
             painter.drawImage(cell.topLeft(), frame);
         }
-        BusyWait(50);
+        Speaker.Wait(50);
         picture->RepaintNow(cell);
         QCoreApplication::processEvents();
     }
@@ -229,7 +222,7 @@ void TFSEA::RedrawBoardState(TImageControl* picture, TBoard& board)
             if (cell.Decks == 0)
                 continue;
             if (cell.State > 0)
-                DrawMarker(picture, col, row, BlinkPhase != 0 ? 0 : 1);
+                DrawMarker(picture, col, row, BlinkPhase != 0 ? TMarkerKind::FlickerFlame : TMarkerKind::Flame);
             if (cell.State == 2) {
                 DrawSunkMarker(picture, col, row);
                 cell.Decks = 0;

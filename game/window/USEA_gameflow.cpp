@@ -8,6 +8,7 @@
 #include "game/window/USEA.h"
 
 #include "game/window/cursors.h"
+#include "common/cp1251.h"
 #include "game/engine/fleet.h"
 #include "game/heroes/herofile.h"
 #include "game/bridge/msgintface.h"
@@ -34,6 +35,26 @@ constexpr int RecordedNameMax = 50;
 const QString WinText = QStringLiteral("Ты победил, морячок....");
 const QString LossText = QStringLiteral("Ваша подводная лодка") + QStringLiteral("\n\r") +
                          QStringLiteral("погибла в неравном воздушном бою!");
+
+// The text as Windows-1251 holds it, the form the name is recorded in: a
+// character it has no byte for becomes '?'.
+QString InCp1251(const QString& text)
+{
+    return FromCp1251(ToCp1251(text));
+}
+
+// Upper case by the locale's rule, within Windows-1251: a letter whose
+// capital it lacks (µ) stays as it is.
+QString UpperCp1251(const QString& text)
+{
+    const QLocale locale = QLocale::system();
+    QString upper;
+    for (const QChar ch : text) {
+        const QString capital = locale.toUpper(QString(ch));
+        upper += InCp1251(capital) == capital ? capital : QString(ch);
+    }
+    return upper;
+}
 
 // Like enabling a timer that may already run: a running one keeps its beat.
 void EnableTimer(QTimer* timer)
@@ -100,7 +121,8 @@ void TFSEA::ResetForNewGame()
 }
 
 // Cancel keeps the name as it was; an empty one becomes "НЕМО". Spaces
-// alone are a name.
+// alone are a name. The name is taken in the form the results file holds,
+// so the title, the record and the hall of fame show the same letters.
 void TFSEA::AskPlayerName()
 {
     QInputDialog dialog(this);
@@ -111,10 +133,10 @@ void TFSEA::AskPlayerName()
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMaxLength(NameInputMax);
     if (dialog.exec() == QDialog::Accepted)
-        PlayerName = dialog.textValue();
+        PlayerName = InCp1251(dialog.textValue());
     if (PlayerName.isEmpty())
         PlayerName = DefaultPlayerName;
-    PlayerName = QLocale::system().toUpper(PlayerName);
+    PlayerName = UpperCp1251(PlayerName);
 }
 
 void TFSEA::ShowSizeButtons()
@@ -229,8 +251,10 @@ void TFSEA::AnnounceLoss()
     ShowGameMessage(LossText);
 }
 
-// Panel3 stays disabled while the shot is handled, as the explosion runs the
-// event loop: no second press can start a shot inside this one.
+// Panel3 takes no press while the shot is handled, as the explosion runs the
+// event loop: no second press can start a shot inside this one. It is not
+// disabled for that, since Qt would show the arrow of the window over a
+// disabled board instead of the gun sight.
 void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
 {
     const int col = ColumnAt(x);
@@ -238,9 +262,9 @@ void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
     // The outermost pixels give no cell; such a press does nothing at all.
     if (!TBoard::OnBoard(col, row))
         return;
-    if (!Panel3->isEnabled() || !Sea2->isEnabledTo(Panel3))
-        return; // not the player's turn
-    Panel3->setEnabled(false);
+    if (HandlingShot || !Sea2->isEnabledTo(Panel3))
+        return; // a shot in hand, or not the player's turn
+    HandlingShot = true;
 
     TCell& cell = EnemyBoard.at(col, row);
     if (cell.State == 0) {
@@ -261,5 +285,5 @@ void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
         RedrawBoardState(Sea2, EnemyBoard);
         Sea2->setEnabled(false);
     }
-    Panel3->setEnabled(true);
+    HandlingShot = false;
 }

@@ -6,7 +6,8 @@
 #include "game/heroes/HeroBook.h"
 #include "game/splash/ULOGO.h"
 #include "game/sound/Usnd.h"
-#include "game/sound/explosionsound.h"
+#include "game/engine/random.h"
+#include "common/windowplacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -127,8 +127,9 @@ QAction* MakeCheckItem(QMenu* menu, const QString& caption, bool ticked)
 
 } // namespace
 
-TFSEA::TFSEA(QWidget* parent)
+TFSEA::TFSEA(TSpeaker& speaker, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Speaker(speaker)
     , LevelName(QStringLiteral("Матрос"))
 {
     setWindowTitle(WindowCaption);
@@ -142,8 +143,7 @@ TFSEA::TFSEA(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
     adjustSize();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    TFrameCentring::Apply(*this, screen());
 }
 
 TFSEA::~TFSEA() = default;
@@ -327,7 +327,7 @@ void TFSEA::ExplosionSound()
 {
     if (!N4->isChecked())
         return;
-    PlayExplosionSound();
+    PlayExplosionSound(Speaker, Random);
 }
 
 // "Выход": the stop flag, then a few passes of message handling so a game
@@ -355,36 +355,36 @@ void TFSEA::N16Click()
 // The tick has already flipped: the item is checkable.
 void TFSEA::N4Click()
 {
-    SpeakerOff();
+    Speaker.Off();
 }
 
-void TFSEA::ChooseLevel(QAction* item, std::uint8_t index, std::int32_t slack)
+void TFSEA::ChooseLevel(QAction* item, TLevel level, std::int32_t slack)
 {
     item->setChecked(true);
     SpacingSlack = slack;
-    LevelIndex = index;
+    LevelIndex = std::uint8_t(level);
     LevelName = item->text();
     SetGameTitle();
 }
 
 void TFSEA::N11Click()
 {
-    ChooseLevel(N11, 0, 5);
+    ChooseLevel(N11, Yunga, 5);
 }
 
 void TFSEA::N12Click()
 {
-    ChooseLevel(N12, 1, 3);
+    ChooseLevel(N12, Matros, 3);
 }
 
 void TFSEA::N13Click()
 {
-    ChooseLevel(N13, 2, 0);
+    ChooseLevel(N13, Kapitan, 0);
 }
 
 void TFSEA::N19Click()
 {
-    ChooseLevel(N19, 3, 0);
+    ChooseLevel(N19, Neptun, 0);
 }
 
 void TFSEA::N15Click()

@@ -120,6 +120,16 @@ void TBoardControl::changeEvent(QEvent* event)
         setFocus(Qt::OtherFocusReason);
 }
 
+// Disabling a control with the focus hands the focus on to the next one. A
+// board lets it go instead: while it waits for its turn no control has the
+// keyboard, and it takes the keyboard back when enabled again.
+bool TBoardControl::focusNextPrevChild(bool next)
+{
+    if (!isEnabled())
+        return false;
+    return TImageControl::focusNextPrevChild(next);
+}
+
 void TBoardControl::ReportFocusCell()
 {
     QAccessibleEvent focus(this, QAccessible::Focus);

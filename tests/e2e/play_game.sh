@@ -11,10 +11,11 @@
 # results file must hold exactly the first game.
 #
 # usage: play_game.sh --program KELVORA --shots FOLDER
-#                     [--library LIBVESTEL | --alone]
-#   --library  the message library the program must load for its messages
-#   --alone    copy the program alone into an empty folder, so it finds no
-#              library and shows its messages in the plain message box
+#                     [--library LIBVESTEL | --alone] [--composited]
+#   --library     the message library the program must load for its messages
+#   --alone       copy the program alone into an empty folder, so it finds no
+#                 library and shows its messages in the plain message box
+#   --composited  run a compositing manager (xcompmgr) on the display
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11session.sh"
@@ -23,12 +24,14 @@ source "$here/playerinput.sh"
 program=
 library=
 alone=false
+composited=false
 shots=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --program) program=$2; shift 2 ;;
     --library) library=$2; shift 2 ;;
     --alone) alone=true; shift ;;
+    --composited) composited=true; shift ;;
     --shots) shots=$2; shift 2 ;;
     *) fail "unknown argument $1" ;;
   esac
@@ -39,15 +42,7 @@ for tool in Xvfb openbox setxkbmap xdotool xwininfo xprop xdpyinfo import conver
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --tests)"
 done
 
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  x11_cleanup
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_scenario_folders
 
 if $alone; then
   mkdir "$work/alone"
@@ -152,6 +147,7 @@ check_results_file() {
 
 # --- the scenario -------------------------------------------------------------
 x11_start "$shots"
+! $composited || x11_start_compositor "$shots"
 start_game
 note "main window at $MX,$MY, client area at $CX,$CY"
 

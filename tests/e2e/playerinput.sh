@@ -4,7 +4,15 @@
 #   work     a scratch folder (the game's current directory is $work/play)
 #   shots    where screenshots and the game's log go
 #   alone    true when the program runs without its message library
+#   scale_percent  the program's scale factor in percent (100 unless set)
 # start_game sets game_pid and main, the main window's id.
+
+scale_percent=${scale_percent:-100}
+
+# Screen pixels of a length in the window's own (logical) pixels.
+px() {
+  echo $((($1 * scale_percent + 50) / 100))
+}
 
 # --- the main window, in its own coordinates ----------------------------------
 client_height=282             # the window below its menu bar
@@ -27,6 +35,17 @@ fleet=(
   "1 1 8 v" "1 3 8 v" "1 5 4 v" "1 5 6 v"
 )
 
+# Makes the folder $shots afresh (as an absolute path) and a scratch folder
+# $work; when the scenario ends, everything started on the display is ended
+# and the scratch folder goes.
+start_scenario_folders() {
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  shots=$(cd "$shots" && pwd)
+  work=$(mktemp -d)
+  trap 'x11_cleanup; rm -rf "$work"' EXIT
+}
+
 # Starts the game in $work/play with settings of its own, waits for its
 # main window and for the splash over it to go, and measures the window.
 start_game() {
@@ -35,6 +54,7 @@ start_game() {
   (
     cd "$work/play"
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE
+    ((scale_percent == 100)) || export QT_SCALE_FACTOR=$(awk -v p="$scale_percent" 'BEGIN { print p / 100 }')
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     exec "$program"
@@ -45,6 +65,7 @@ start_game() {
   # The splash stands over the middle of the window for its 2.5 seconds.
   await 30 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^FLOGO\$' 2>/dev/null) ]]" ||
     fail "the splash stays up"
+  await 5 frame_centred "$main" "$(px 1)" 2>/dev/null || frame_centred "$main" "$(px 1)" || fail "the main window is not centred"
   measure_main_window
 }
 
@@ -55,27 +76,29 @@ measure_main_window() {
   MX=$WX
   MY=$WY
   CX=$WX
-  CY=$((WY + WH - client_height))
+  CY=$((WY + WH - $(px $client_height)))
 }
 
 # Screen point of point $1,$2 of the client area.
 client_point() {
-  echo $((CX + $1)) $((CY + $2))
+  echo $((CX + $(px "$1"))) $((CY + $(px "$2")))
 }
 
 # The square of cell $2,$3 of board $1 (left or right), as a crop geometry.
 cell_area() {
   local -n corner=${1}_board
-  echo "20x20+$((CX + corner[0] + 20 * ($2 - 1)))+$((CY + corner[1] + 20 * ($3 - 1)))"
+  local side
+  side=$(px 20)
+  echo "${side}x$side+$((CX + $(px $((corner[0] + 20 * ($2 - 1))))))+$((CY + $(px $((corner[1] + 20 * ($3 - 1))))))"
 }
 
 board_area() {
   local -n corner=${1}_board
-  echo "200x200+$((CX + corner[0]))+$((CY + corner[1]))"
+  echo "$(px 200)x$(px 200)+$((CX + $(px "${corner[0]}")))+$((CY + $(px "${corner[1]}")))"
 }
 
 start_button_area() {
-  echo "75x25+$((CX + 336))+$((CY + 225))"
+  echo "$(px 75)x$(px 25)+$((CX + $(px 336)))+$((CY + $(px 225)))"
 }
 
 # Opens the menu at $1 on the menu bar, then presses the keys that follow.
@@ -85,7 +108,7 @@ menu_keys() {
   shift
   local before
   before=$(windows_of_class kelvora)
-  click_at $((MX + x)) $((MY + 9))
+  click_at $((MX + $(px "$x"))) $((MY + $(px 9)))
   await 5 menu_opened "$before" || fail "the menu did not open"
   xdotool key --delay 100 "$@"
 }
@@ -239,9 +262,10 @@ close_message() {
 close_hall_of_fame() {
   local hall
   hall=$(window_titled "Книга ГЕРОЕВ" 30) || fail "the hall of fame did not open by itself"
+  await 5 frame_centred "$hall" "$(px 1)" 2>/dev/null || frame_centred "$hall" "$(px 1)" || fail "the hall of fame is not centred"
   screenshot "$shots/$1"
   window_geometry "$hall"
-  click_at $((WX + hall_exit_button[0])) $((WY + hall_exit_button[1]))
+  click_at $((WX + $(px "${hall_exit_button[0]}"))) $((WY + $(px "${hall_exit_button[1]}")))
   await_window_gone "$hall" 10 || fail "\"Выход\" did not close the hall of fame"
 }
 

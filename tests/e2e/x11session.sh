@@ -72,6 +72,16 @@ x11_start() {
   note "display $DISPLAY with openbox"
 }
 
+# A compositing manager (xcompmgr) on the display, so windows with see-through
+# pixels show what lies beneath them live. Logs go to folder $1.
+x11_start_compositor() {
+  xcompmgr >"$1/xcompmgr.log" 2>&1 &
+  x11_track $!
+  # It owns the compositing selection through a window of its name.
+  await 10 bash -c "xdotool search --name '^xcompmgr\$' >/dev/null 2>&1" || fail "xcompmgr did not start"
+  note "xcompmgr composites the display"
+}
+
 # The id of a visible window whose title is exactly $1, waiting up to $2
 # seconds for one to appear (0: only a look).
 window_titled() {
@@ -114,6 +124,23 @@ window_geometry() {
   WY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
   WW=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
   WH=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
+
+# True when the frame of window $1, title bar and borders included, stands in
+# the middle of the 1280 x 1024 screen, to $2 pixels (1 unless given: a
+# scaled program places itself in its own larger pixels); says where it is
+# if not.
+frame_centred() {
+  local extents left right top bottom x y slack=${2:-1}
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+  read -r left right top bottom <<<"$extents"
+  [[ -n $bottom ]] || { echo "window $1 has no frame extents" >&2; return 1; }
+  window_geometry "$1"
+  x=$((WX - left + (WW + left + right) / 2))
+  y=$((WY - top + (WH + top + bottom) / 2))
+  ((x >= 640 - slack && x <= 640 + slack && y >= 512 - slack && y <= 512 + slack)) && return 0
+  echo "the middle of the frame of window $1 is at $x,$y" >&2
+  return 1
 }
 
 # Waits up to $2 seconds for window $1 to have the keyboard focus, and asks

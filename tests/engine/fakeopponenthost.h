@@ -3,6 +3,10 @@
 // player's board runs every few message passes and clears the Decks of sunk
 // cells once their graves are drawn. It records what the opponent drew and
 // every use of the aiming label outside a target choice.
+//
+// A target choice that runs past PassLimit message passes throws
+// TRunawayAim: a fault in the aiming loop then fails its test (run the call
+// under QVERIFY_THROWS_NO_EXCEPTION) instead of hanging the suite.
 
 #include "game/engine/opponenthost.h"
 #include "game/engine/board.h"
@@ -12,6 +16,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
+
+struct TRunawayAim : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class TFakeOpponentHost : public TOpponentHost {
 public:
@@ -38,6 +48,8 @@ public:
     void ProcessPendingMessages() override
     {
         ++Passes;
+        if (++PassesThisChoice > PassLimit)
+            throw TRunawayAim("a target choice ran past " + std::to_string(PassLimit) + " message passes");
         if (!LabelVisible)
             Faults << QStringLiteral("message pass %1 with the aiming label hidden").arg(Passes);
         if (RedrawEvery > 0 && Passes % RedrawEvery == 0)
@@ -51,8 +63,10 @@ public:
         if (visible == LabelVisible)
             Faults << QStringLiteral("aiming label set %1 twice").arg(visible ? "visible" : "hidden");
         LabelVisible = visible;
-        if (visible)
+        if (visible) {
             ++TargetChoices;
+            PassesThisChoice = 0;
+        }
     }
 
     void PlayExplosion(int col, int row) override
@@ -79,8 +93,12 @@ public:
     int Slack;
     int RedrawEvery = 10; // message passes between two timer redraws; 0: none
     std::function<void(int pass)> OnPass; // runs after each message pass
+    // Far more than any legal choice takes (a few thousand at most), far
+    // less than a runaway loop reaches in a second.
+    int PassLimit = 1000000;
 
     int Passes = 0;
+    int PassesThisChoice = 0;
     int TimerRedraws = 0;
     int TargetChoices = 0; // times the aiming label was shown
     bool LabelVisible = false;

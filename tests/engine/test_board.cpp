@@ -172,7 +172,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, direction);
         QFETCH(bool, expected);
-        QCOMPARE(HasNeighbour(direction, BoardFromPicture(picture), col, row), expected);
+        QCOMPARE(HasNeighbour(TDirection(direction), BoardFromPicture(picture), col, row), expected);
     }
 
     void shipGeometry_data()

@@ -42,6 +42,11 @@ private slots:
         QTest::newRow("horizontal 3 from column 8 reaches column 10") << EmptyBoard << 8 << 2 << 3 << Horizontal << true;
         QTest::newRow("horizontal 3 from column 9 would leave the board") << EmptyBoard << 9 << 2 << 3 << Horizontal << false;
         QTest::newRow("vertical ships are not held to the column's reach") << EmptyBoard << 10 << 1 << 4 << Vertical << true;
+        QTest::newRow("first cell in column 0") << EmptyBoard << 0 << 5 << 3 << Horizontal << false;
+        QTest::newRow("first cell in row 0") << EmptyBoard << 5 << 0 << 3 << Vertical << false;
+        QTest::newRow("first cell left of the board, length 1") << EmptyBoard << -1 << 5 << 1 << Vertical << false;
+        QTest::newRow("first cell past the last column") << EmptyBoard << 11 << 5 << 1 << Vertical << false;
+        QTest::newRow("first cell past the last row") << EmptyBoard << 5 << 11 << 1 << Horizontal << false;
 
         QTest::newRow("length 1 in the top left corner") << EmptyBoard << 1 << 1 << 1 << Vertical << true;
         QTest::newRow("length 1 in the top right corner") << EmptyBoard << 10 << 1 << 1 << Horizontal << true;

@@ -127,7 +127,9 @@ private slots:
         host.RedrawEvery = 0; // no timer redraw: the sunk ship keeps its Decks
         TComputerOpponent opponent(board, host);
         RandSeed(5);
-        QCOMPARE(opponent.ComputerShot(), firesAgain);
+        bool firedAgain = false;
+        QVERIFY_THROWS_NO_EXCEPTION(firedAgain = opponent.ComputerShot());
+        QCOMPARE(firedAgain, firesAgain);
 
         QCOMPARE(host.Explosions.size(), 1);
         const QPoint target = host.Explosions.first();
@@ -350,7 +352,7 @@ private slots:
             RandSeed(std::uint32_t(k));
             int col = 0;
             int row = 0;
-            opponent.ChooseTarget(target, col, row);
+            QVERIFY_THROWS_NO_EXCEPTION(opponent.ChooseTarget(target, col, row));
             QCOMPARE(host.Passes, k);
             QCOMPARE(opponent.AimCounter, aimCounter + 1 + k / 100);
             QVERIFY2(host.Faults.isEmpty(), qPrintable(host.Faults.join('\n')));
@@ -381,7 +383,8 @@ private slots:
         QFETCH(int, slack);
         QFETCH(int, shotsFired);
         for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-            TBoard board = MidGameBoard(level, slack, seed, shotsFired);
+            TBoard board {};
+            QVERIFY_THROWS_NO_EXCEPTION(board = MidGameBoard(level, slack, seed, shotsFired));
             if (IsFleetSunk(board))
                 continue;
             const TBoard before = board;
@@ -390,7 +393,7 @@ private slots:
             for (int choice = 0; choice < 20; ++choice) {
                 int col = 0;
                 int row = 0;
-                opponent.ChooseTarget(board, col, row);
+                QVERIFY_THROWS_NO_EXCEPTION(opponent.ChooseTarget(board, col, row));
                 QVERIFY(TBoard::OnBoard(col, row));
                 QCOMPARE(int(board.at(col, row).State), 0);
                 if (level == Neptun)
@@ -422,7 +425,9 @@ private slots:
         RandSeed(3);
         for (int shot = 1; shot <= 10; ++shot) {
             const int sunkBefore = CountHitDecks(board);
-            QCOMPARE(opponent.ComputerShot(), shot < 10);
+            bool firesAgain = false;
+            QVERIFY_THROWS_NO_EXCEPTION(firesAgain = opponent.ComputerShot());
+            QCOMPARE(firesAgain, shot < 10);
             const QPoint target = host.Explosions.last();
             const int length = OrderedFleet[target.y() - 1][target.x() - 1].digitValue();
             QCOMPARE(CountHitDecks(board), sunkBefore + length);

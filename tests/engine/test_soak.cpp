@@ -76,7 +76,9 @@ private slots:
             TFakeOpponentHost host(board, level, slack);
             TComputerOpponent opponent(board, host);
             while (!IsFleetSunk(board) && host.Explosions.size() <= 100) {
-                if (!opponent.ComputerShot())
+                bool firesAgain = false;
+                QVERIFY_THROWS_NO_EXCEPTION(firesAgain = opponent.ComputerShot());
+                if (!firesAgain)
                     host.RunTimerRedraw();
             }
             const QString game = QStringLiteral("seed %1, %2 shots").arg(seed).arg(host.Explosions.size());

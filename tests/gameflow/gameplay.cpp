@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 #include <QtEndian>
 #include <QtTest>
 
@@ -91,13 +92,15 @@ QToolButton* SizeButton(const TFSEA& window, int length)
     return buttons[std::size_t(length - 1)];
 }
 
-// Through the platform's pointer, so the move reaches whatever lies under
-// it: the ghost once it follows the pointer, else the board. The pointer
-// comes from a few pixels away: a pointer that stays put reports no move.
+// Through the window, as the platform's pointer comes, so the move reaches
+// whatever lies under it: the ghost once it follows the pointer, else the
+// board. Not by moving the pointer itself, which Wayland forbids. The
+// pointer comes from a few pixels away: one that stays put reports no move.
 void MovePointer(TFSEA& window, QPoint seaPos)
 {
-    QTest::mouseMove(window.Sea, seaPos + QPoint(3, 3));
-    QTest::mouseMove(window.Sea, seaPos);
+    const QPoint at = window.Sea->mapTo(&window, seaPos);
+    QTest::mouseMove(window.windowHandle(), at + QPoint(3, 3));
+    QTest::mouseMove(window.windowHandle(), at);
 }
 
 void DropShip(TFSEA& window, const TShip& ship)

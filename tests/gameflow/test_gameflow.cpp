@@ -6,6 +6,7 @@
 
 #include "game/heroes/HeroBook.h"
 #include "game/window/USEA.h"
+#include "game/window/cursors.h"
 #include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -44,6 +46,13 @@ int FiredCells(const TBoard& board)
         for (int row = 1; row <= BoardSize; ++row)
             fired += board.at(col, row).State > 0 ? 1 : 0;
     return fired;
+}
+
+bool IsSightCursor(const QCursor& cursor)
+{
+    const QCursor sight = ScreenCursor(SightCursor);
+    return cursor.shape() == Qt::BitmapCursor && cursor.hotSpot() == sight.hotSpot()
+        && cursor.pixmap().toImage() == sight.pixmap().toImage();
 }
 
 // The controls of a game that is over, whatever ended it.
@@ -87,6 +96,18 @@ TBoard KnownEnemyFleet()
     return board;
 }
 
+// From "Новая Игра" to the player's first turn, with the known enemy fleet
+// in place of the random one; the hall of fame stays shut at the end.
+void StepStartOnKnownFleet(TGameDriver& driver, TFSEA& w)
+{
+    w.N17->setChecked(false);
+    StepNewGame(driver, w);
+    StepPlaceFleet(driver, w);
+    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
+                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
+    StepStartGame(driver, w);
+}
+
 } // namespace
 
 class TestGameFlow : public QObject {
@@ -106,6 +127,7 @@ private slots:
     void shotCounting_data();
     void shotCounting();
     void pressDuringExplosion();
+    void sightStaysDuringTheShot();
     void newGameDuringPlacement();
     void newGameAfterStoppedGame();
 
@@ -141,6 +163,8 @@ void TestGameFlow::nameRules_data()
     QTest::newRow("latin lower case") << "" << false << QStringLiteral("ivan") << QStringLiteral("IVAN");
     QTest::newRow("cyrillic lower case") << "" << false << QStringLiteral("морячок ёж")
                                          << QStringLiteral("МОРЯЧОК ЁЖ");
+    QTest::newRow("a letter Windows-1251 lacks") << "" << false << QStringLiteral("zoë") << QStringLiteral("ZO?");
+    QTest::newRow("a capital Windows-1251 lacks") << "" << false << QStringLiteral("µs") << QStringLiteral("µS");
     QTest::newRow("60 characters") << "" << false << sixty << sixty.toUpper();
     QTest::newRow("more than the box takes") << "" << false << QString(300, QLatin1Char('x'))
                                              << QString(255, QLatin1Char('X'));
@@ -155,7 +179,7 @@ void TestGameFlow::nameRules()
     QFETCH(QString, typed);
     QFETCH(QString, name);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.PlayerName = previous;
     TGameDriver driver(w);
@@ -194,11 +218,15 @@ void TestGameFlow::wonGame_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<int>("misses"); // water cells fired at before the ships
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("recorded");
 
-    QTest::newRow("no miss, Матрос") << QStringLiteral("Матрос") << 0 << QStringLiteral("юнга-победитель");
-    QTest::newRow("one miss, Юнга") << QStringLiteral("Юнга") << 1 << QStringLiteral("ivan");
+    QTest::newRow("no miss, Матрос") << QStringLiteral("Матрос") << 0 << QStringLiteral("юнга-победитель")
+                                     << QStringLiteral("ЮНГА-ПОБЕДИТЕЛЬ");
+    QTest::newRow("one miss, Юнга") << QStringLiteral("Юнга") << 1 << QStringLiteral("ivan") << QStringLiteral("IVAN");
     QTest::newRow("two misses, a long name") << QStringLiteral("Капитан") << 2
-                                             << QStringLiteral("ш").repeated(60);
+                                             << QStringLiteral("ш").repeated(60) << QStringLiteral("Ш").repeated(50);
+    QTest::newRow("a letter Windows-1251 lacks") << QStringLiteral("Матрос") << 0 << QStringLiteral("zoë")
+                                                 << QStringLiteral("ZO?");
 }
 
 // The test fires at every cell of the enemy fleet; the record holds the
@@ -208,8 +236,9 @@ void TestGameFlow::wonGame()
     QFETCH(QString, level);
     QFETCH(int, misses);
     QFETCH(QString, typed);
+    QFETCH(QString, recorded);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     LevelItem(w, level)->trigger();
     TGameDriver driver(w);
@@ -242,7 +271,9 @@ void TestGameFlow::wonGame()
 
     const QList<TStoredRecord> records = ReadResultsFile();
     QCOMPARE(records.size(), 1);
-    QCOMPARE(records[0].Name, typed.toUpper().left(50));
+    QCOMPARE(records[0].Name, recorded);
+    // The title showed the same letters (the whole name, before the cut to 50).
+    QVERIFY2(w.windowTitle().endsWith(recorded), qPrintable(w.windowTitle()));
     QCOMPARE(records[0].Wins, 1);
     QCOMPARE(records[0].Losses, 0);
     QCOMPARE(records[0].Shots, 20 + misses);
@@ -265,7 +296,7 @@ void TestGameFlow::lostGame()
 {
     QFETCH(bool, options);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N19->trigger();
     w.N17->setChecked(options);
@@ -340,7 +371,7 @@ void TestGameFlow::stoppedGame()
 {
     QFETCH(QString, when);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -423,15 +454,10 @@ void TestGameFlow::shotCounting()
     QFETCH(bool, turnKept);
     QFETCH(QString, score);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
-    w.N17->setChecked(false);
     TGameDriver driver(w);
-    StepNewGame(driver, w);
-    StepPlaceFleet(driver, w);
-    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
-                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
-    StepStartGame(driver, w);
+    StepStartOnKnownFleet(driver, w);
     driver.Then(QStringLiteral("shoot"), [&w] { return PlayersTurn(w); }, [&w, shots, counted, turnKept, score] {
         const TBoard before = w.EnemyBoard;
         const QImage waterPixels = CellPixels(w, w.Sea2, 5, 5);
@@ -460,15 +486,10 @@ void TestGameFlow::shotCounting()
 // A press that arrives while the shot before it explodes is not a shot.
 void TestGameFlow::pressDuringExplosion()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
-    w.N17->setChecked(false);
     TGameDriver driver(w);
-    StepNewGame(driver, w);
-    StepPlaceFleet(driver, w);
-    driver.Then(QStringLiteral("lay out the known enemy fleet"), [&w] { return Ready(w); },
-                [&w] { w.EnemyBoard = KnownEnemyFleet(); });
-    StepStartGame(driver, w);
+    StepStartOnKnownFleet(driver, w);
     driver.Then(QStringLiteral("shoot, and press again in the explosion"), [&w] { return PlayersTurn(w); }, [&w] {
         FakeSpeaker().OnWait = [&w](int) {
             FakeSpeaker().OnWait = nullptr;
@@ -492,22 +513,73 @@ void TestGameFlow::pressDuringExplosion()
     DRIVE(driver);
 }
 
+// The pointer over the enemy board stays the gun sight while a shot is
+// handled, also when it leaves the board and comes back meanwhile. What
+// the window hands the platform is the pointer shown.
+void TestGameFlow::sightStaysDuringTheShot()
+{
+    TTestWindow w;
+    ShowWindow(w);
+    TGameDriver driver(w);
+    StepStartOnKnownFleet(driver, w);
+    driver.Then(QStringLiteral("aim, shoot, and look at the pointer"), [&w] { return PlayersTurn(w); }, [&w] {
+        const QPoint target = CellPoint(w, 1, 1);
+        QTest::mouseMove(w.Sea2, target + QPoint(3, 3));
+        QTest::mouseMove(w.Sea2, target);
+        QVERIFY(IsSightCursor(w.windowHandle()->cursor()));
+
+        // A click as the platform delivers it: the shot runs inside the
+        // press. The button comes up in the first frame of the explosion;
+        // each frame then handles the moves queued before it, so the
+        // pointer is over the own board in the second frame and back over
+        // the enemy board in the third.
+        const QPoint inWindow = w.Sea2->mapTo(&w, target);
+        QList<bool> sight;
+        FakeSpeaker().OnWait = [&](int ms) {
+            if (ms != 50)
+                return;
+            sight << IsSightCursor(w.windowHandle()->cursor());
+            if (sight.size() == 1) {
+                QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, inWindow);
+                QCursor::setPos(w.Sea->mapToGlobal(CellPoint(w, 5, 5)));
+            } else if (sight.size() == 2) {
+                QCursor::setPos(w.Sea2->mapToGlobal(target));
+            }
+        };
+        QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, inWindow);
+        FakeSpeaker().OnWait = nullptr;
+        QCOMPARE(w.PlayerShots, 1);
+        QCOMPARE(sight, QList<bool>({true, false, true, true, true, true}));
+        QVERIFY(IsSightCursor(w.windowHandle()->cursor()));
+    });
+    StepStop(driver, QStringLiteral("stop"), [&w] { return PlayersTurn(w); }, w);
+    QString message;
+    StepAnswerMessage(driver, &message);
+    DRIVE(driver);
+}
+
 // The second "Новая игра" starts over inside the running placement; both
-// waits end with the one fleet placed after it.
+// waits end with the one fleet placed after it. Each new game also starts
+// the computer's aim afresh.
 void TestGameFlow::newGameDuringPlacement()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
+    w.Opponent.AimCounter = 7; // as a played game leaves it
     TGameDriver driver(w);
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("первый")});
     QImage cleanSea;
-    driver.Then(QStringLiteral("note the clean board"), [&w] { return Placing(w); },
-                [&] { cleanSea = w.Sea->Picture().copy(); });
+    driver.Then(QStringLiteral("note the clean board"), [&w] { return Placing(w); }, [&] {
+        cleanSea = w.Sea->Picture().copy();
+        QCOMPARE(w.Opponent.AimCounter, 0);
+        w.Opponent.AimCounter = 5;
+    });
     StepPlaceFleet(driver, w, {{1, 1, 4, Horizontal}, {1, 3, 1, Vertical}, {3, 3, 1, Vertical}});
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("второй")});
     driver.Then(QStringLiteral("look at the new setup"), [&w] { return Placing(w); }, [&] {
         QCOMPARE(ShipCells(w.PlayerBoard).size(), 0);
         QCOMPARE(w.PlacedCount, (std::array<std::int32_t, 4>{}));
+        QCOMPARE(w.Opponent.AimCounter, 0);
         QCOMPARE(w.Sea->Picture(), cleanSea);
         for (int length = 1; length <= 4; ++length)
             QVERIFY(Shown(SizeButton(w, length)));
@@ -527,7 +599,7 @@ void TestGameFlow::newGameDuringPlacement()
 // whole fleet before it offers "Начать игру".
 void TestGameFlow::newGameAfterStoppedGame()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);

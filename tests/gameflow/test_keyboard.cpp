@@ -146,7 +146,7 @@ void TestKeyboard::init()
 // read and closed with keys too.
 void TestKeyboard::wholeGameByKeys()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     TGameDriver driver(w);
     driver.ThenStart(QStringLiteral("Ctrl+N"), [] { return !QApplication::activeModalWidget(); },
@@ -256,7 +256,7 @@ void TestKeyboard::wholeGameByKeys()
 // game played with the mouse.
 void TestKeyboard::mouseGameTakesNoFocus()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     TGameDriver driver(w);
     StepNewGame(driver, w, TNameAnswer{QStringLiteral("мышь")});
@@ -306,7 +306,7 @@ void TestKeyboard::focusCellKeys()
     QFETCH(QPoint, to);
     QFETCH(QString, name);
 
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     w.Sea2->setEnabled(true);
     w.Sea2->setFocus(Qt::TabFocusReason);
@@ -327,7 +327,7 @@ void TestKeyboard::focusCellKeys()
 // picture. Run at scale 1 and 2.
 void TestKeyboard::focusFrame()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     const qreal ratio = w.Sea->devicePixelRatioF();
     const auto device = [ratio](QPoint logical) { return (QPointF(logical) * ratio).toPoint(); };
@@ -361,7 +361,7 @@ void TestKeyboard::focusFrame()
 // is read with its number.
 void TestKeyboard::namesAndTooltips()
 {
-    TFSEA w;
+    TTestWindow w;
     const QList<QWidget*> named{w.Sea,          w.Sea2,    w.SpeedButton1, w.SpeedButton2,
                                 w.SpeedButton3, w.SpeedButton4, w.Button1, w.Button4,
                                 w.Label4,       w.Label5,  w.Label3};
@@ -398,7 +398,7 @@ void TestKeyboard::helpWindow_data()
 void TestKeyboard::helpWindow()
 {
     QFETCH(bool, byKey);
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     bool seen = false;
     QTimer::singleShot(0, this, [&seen, &w] {
@@ -434,7 +434,7 @@ void TestKeyboard::helpWindow()
 
 void TestKeyboard::hallOfFameShortcut()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     w.N13->trigger(); // "Капитан"
     int shown = -1;
@@ -450,7 +450,7 @@ void TestKeyboard::hallOfFameShortcut()
 
 void TestKeyboard::leaveShortcut()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowActive(w);
     Press(Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!w.isVisible());

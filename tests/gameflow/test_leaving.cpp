@@ -6,6 +6,7 @@
 
 #include "game/window/USEA.h"
 #include "tests/gameflow/gamedriver.h"
+#include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gameplay.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ void TestLeaving::leaveWhilePlacing()
 {
     QFETCH(QString, how);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -113,7 +114,7 @@ void TestLeaving::leaveInPlay()
 {
     QFETCH(QString, how);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -152,7 +153,7 @@ void TestLeaving::clickQueuedBehindLeave()
 {
     QFETCH(bool, ready);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     w.N17->setChecked(false);
     TGameDriver driver(w);

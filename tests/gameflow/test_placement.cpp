@@ -5,6 +5,7 @@
 #include "game/window/USEA.h"
 #include "game/window/cursors.h"
 #include "tests/gameflow/gamedriver.h"
+#include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gameplay.h"
 #include "tests/window/pictures.h"
 
@@ -99,7 +100,7 @@ void TestPlacement::initTestCase()
 // other event to wake the wait.
 void TestPlacement::wholeFleet()
 {
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -187,7 +188,7 @@ void TestPlacement::refusedDrop()
     QFETCH(QPoint, pointer);
     QFETCH(bool, accepted);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);
@@ -269,7 +270,7 @@ void TestPlacement::turnGhost()
     QFETCH(QList<TPress>, presses);
     QFETCH(int, orientation);
 
-    TFSEA w;
+    TTestWindow w;
     ShowWindow(w);
     TGameDriver driver(w);
     StepNewGame(driver, w);

@@ -290,24 +290,29 @@ private slots:
         QCOMPARE(ListRows(window->HeroList), LevelRows(window->Rang->currentIndex()));
     }
 
-    void enterClosesOnlyFromTheButton_data()
+    void onlyEnterOnTheButtonCloses_data()
     {
         QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Выход") << "Button1" << true;
-        QTest::newRow("level box") << "Rang" << false;
-        QTest::newRow("list") << "HeroList" << false;
+        QTest::newRow("Enter on Выход") << "Button1" << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the level box") << "Rang" << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter in the list") << "HeroList" << int(Qt::Key_Return) << false;
+        QTest::newRow("Esc on Выход") << "Button1" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc in the level box") << "Rang" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc in the list") << "HeroList" << int(Qt::Key_Escape) << false;
     }
-    void enterClosesOnlyFromTheButton()
+    void onlyEnterOnTheButtonCloses()
     {
         QFETCH(QString, focus);
+        QFETCH(int, key);
         QFETCH(bool, closes);
         auto window = OpenWindow(0);
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QWidget* target = window->findChild<QWidget*>(focus);
         QVERIFY(target);
         target->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(window->isVisible(), !closes);
     }
 

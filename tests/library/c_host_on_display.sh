@@ -2,17 +2,22 @@
 # The library under a plain C host on a real X server of its own (Xvfb, no
 # window manager): the window appears centred, hatched over what lay beneath
 # it, in both looks, and Enter closes it; without any display the call
-# returns at once.
+# returns at once. With --composited a compositing manager (xcompmgr) runs
+# on the server, and the pixels between the hatch lines must show the live
+# screen: they follow when what lies beneath changes.
 #
-# usage: c_host_on_display.sh C_HOST LIBRARY OUTPUT_FOLDER
+# usage: c_host_on_display.sh C_HOST LIBRARY OUTPUT_FOLDER [--composited]
 set -euo pipefail
 
 host=$1
 library=$2
 out=$3
+composited=false
+[[ ${4:-} == --composited ]] && composited=true
 mkdir -p "$out"
 work=$(mktemp -d)
 xvfb=
+compositor=
 backdrop=
 display=
 host_pid=
@@ -25,6 +30,10 @@ cleanup() {
   if [[ -n $backdrop ]]; then
     kill "$backdrop" 2>/dev/null || true
     wait "$backdrop" 2>/dev/null || true
+  fi
+  if [[ -n $compositor ]]; then
+    kill "$compositor" 2>/dev/null || true
+    wait "$compositor" 2>/dev/null || true
   fi
   if [[ -n $xvfb ]]; then
     kill "$xvfb" 2>/dev/null || true
@@ -128,12 +137,38 @@ for n in $(seq 140 239); do
 done
 [[ -n $display ]] || fail "no free display for Xvfb"
 export DISPLAY=$display
+if $composited; then
+  xcompmgr >"$out/xcompmgr.log" 2>&1 &
+  compositor=$!
+  # It owns the compositing selection through a window of its name.
+  await 100 bash -c "xdotool search --name '^xcompmgr\$' >/dev/null 2>&1" || fail "xcompmgr did not start"
+fi
 # A window of random pixels over the whole screen, so that only a message
 # window that shows what lay beneath it passes.
 convert -size 1280x1024 -seed 7 xc: +noise Random "$work/backdrop.png"
-display -title vestel-backdrop -geometry +0+0 -borderwidth 0 "$work/backdrop.png" &
-backdrop=$!
-timeout 30 xdotool search --sync --name '^vestel-backdrop$' >/dev/null || fail "no backdrop window"
+show_backdrop() {
+  display -title vestel-backdrop -geometry +0+0 -borderwidth 0 "$work/backdrop.png" &
+  backdrop=$!
+  timeout 30 xdotool search --sync --onlyvisible --name '^vestel-backdrop$' >/dev/null || fail "no backdrop window"
+}
+remove_backdrop() {
+  kill "$backdrop"
+  wait "$backdrop" 2>/dev/null || true
+  backdrop=
+}
+show_backdrop
+
+# Between the hatch lines of the block in shot $1 of the window at $2,$3,
+# the screen shows the colour of its corner, far from the window.
+shows_screen_corner() {
+  local corner
+  corner=$(pixel "$1" 5 5)
+  convert "$1" -crop "${6}x${7}+$(($2 + $4))+$(($3 + $5))" -depth 8 txt:- |
+    awk -v bx="$4" -v by="$5" -v corner="$corner" '
+      NR > 1 { split($1, at, /[,:]/); odd = (at[1] + at[2] + bx + by) % 2 == 1
+               if (odd && $3 != corner) { bad = 1; exit } }
+      END { exit bad }'
+}
 
 # look name, settings value, window size, block to check (window coordinates)
 while read -r look modern width height bx by bw bh; do
@@ -161,6 +196,15 @@ while read -r look modern width height bx by bw bh; do
     # Above the outline and left of it, the window is cut away.
     check_untouched "$shot" "$before" "$X" "$Y" "$width" 5 || fail "$look: the top edge is not cut away"
     check_untouched "$shot" "$before" "$X" "$Y" 26 "$height" || fail "$look: the left edge is not cut away"
+  fi
+  if $composited; then
+    # The screen beneath changes: with the backdrop gone the bare screen
+    # shows between the lines, not the copy of a grab.
+    remove_backdrop
+    live="$out/vestel-$look-live.png"
+    await 50 bash -c "import -window root '$live' && $(declare -f pixel shows_screen_corner); shows_screen_corner '$live' $X $Y $bx $by $bw $bh" ||
+      fail "$look: the pixels between the hatch lines do not follow the screen beneath"
+    show_backdrop
   fi
 
   # The window took the focus itself; the key goes through XTEST, as typed.

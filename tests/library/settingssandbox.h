@@ -35,6 +35,14 @@ private:
     QTemporaryDir Dir;
 };
 
+// A value that QSettings would decode as lists nested two hundred thousand
+// deep, each level calling the decoder once more: type 9 (a list) and a
+// length of 1, in the escapes of its INI form.
+inline QByteArray DeeplyNestedVariant()
+{
+    return "@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(200000) + ")";
+}
+
 // The sandbox writes files; where the native store is the registry or the
 // preference system, the suites that rely on it do not run.
 #if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <limits>
+
 namespace {
 
 const QString LibraryPath = QStringLiteral(VESTEL_LIBRARY);
@@ -191,7 +193,11 @@ private slots:
         QTest::newRow("1 point") << 1 << 1 << -1;
         // No size at all keeps the window's own 11 pixels.
         QTest::newRow("zero") << 0 << -1 << 11;
-        QTest::newRow("negative") << -12 << -1 << 11;
+        // A negative size is taken by its magnitude.
+        QTest::newRow("negative") << -12 << 12 << -1;
+        QTest::newRow("minus 16") << -16 << 16 << -1;
+        QTest::newRow("the most negative") << std::numeric_limits<int>::min()
+                                           << std::numeric_limits<int>::max() << -1;
     }
     void mainTextSize()
     {

@@ -148,8 +148,11 @@ private slots:
         QTest::newRow("YES") << QByteArray("YES") << true;
         QTest::newRow("Yes") << QByteArray("Yes") << true;
         QTest::newRow("yEs") << QByteArray("yEs") << true;
-        QTest::newRow("leading blank") << QByteArray("\" Yes\"") << false;
-        QTest::newRow("trailing blank") << QByteArray("\"Yes \"") << false;
+        QTest::newRow("leading blank") << QByteArray(" Yes") << false;
+        QTest::newRow("trailing blank") << QByteArray("Yes ") << false;
+        QTest::newRow("quoted") << QByteArray("\"Yes\"") << false;
+        QTest::newRow("semicolon after it") << QByteArray("Yes;x") << false;
+        QTest::newRow("a list of words") << QByteArray("Yes, No") << false;
         QTest::newRow("one") << QByteArray("1") << false;
         QTest::newRow("empty") << QByteArray("") << false;
         QTest::newRow("no") << QByteArray("No") << false;
@@ -175,6 +178,8 @@ private slots:
         QTest::newRow("no file") << QByteArray();
         QTest::newRow("no value") << QByteArray("[General]\nOther=Yes\n");
         QTest::newRow("value in a group") << QByteArray("[Modern]\nModern=Yes\n");
+        QTest::newRow("deeply nested variant under another key")
+            << "[General]\nOther=" + DeeplyNestedVariant() + "\n";
     }
     void missingSettingIsClassic()
     {
@@ -190,9 +195,9 @@ private slots:
     void valueOfWrongTypeReportedThenClassic_data()
     {
         QTest::addColumn<QByteArray>("value");
-        QTest::newRow("list") << QByteArray("Yes, Yes");
         QTest::newRow("bytes") << QByteArray("@ByteArray(Yes)");
         QTest::newRow("rectangle") << QByteArray("@Rect(0 0 1 1)");
+        QTest::newRow("deeply nested variant") << DeeplyNestedVariant();
     }
     void valueOfWrongTypeReportedThenClassic()
     {

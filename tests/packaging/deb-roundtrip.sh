@@ -48,10 +48,11 @@ debs=("$work"/kelvora_*.deb)
 deb=${debs[0]}
 echo "-- $(basename "$deb")"
 
-# What it needs: the libraries that dpkg-shlibdeps found, and the font.
+# What it needs: the libraries that dpkg-shlibdeps found, the font and Qt's
+# translations.
 depends=$(dpkg-deb -f "$deb" Depends)
 tr ',' '\n' <<<"$depends" | awk '{ print $1 }' >"$work/depends"
-for needed in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libstdc++6 fonts-dejavu-core; do
+for needed in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libstdc++6 fonts-dejavu-core qt6-translations-l10n; do
   grep -qxF "$needed" "$work/depends" || fail "Depends lacks $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Package) == kelvora ]] || fail "the package is not called kelvora"

@@ -1,33 +1,25 @@
 #include "tests/window/fakespeaker.h"
 
-#include "game/sound/Usnd.h"
-#include "game/sound/explosionsound.h"
-
 TFakeSpeaker& FakeSpeaker()
 {
     static TFakeSpeaker speaker;
     return speaker;
 }
 
-void SpeakerTone(int)
+void TFakeSpeaker::Tone(int)
 {
+    ++Tones;
 }
 
-void SpeakerOff()
+void TFakeSpeaker::Off()
 {
-    ++FakeSpeaker().Offs;
+    ++Offs;
 }
 
-void BusyWait(int ms)
+void TFakeSpeaker::Wait(int ms)
 {
-    TFakeSpeaker& speaker = FakeSpeaker();
-    ++speaker.Waits;
-    speaker.WaitedMs += ms;
-    if (speaker.OnWait)
-        speaker.OnWait(ms);
-}
-
-void PlayExplosionSound()
-{
-    ++FakeSpeaker().Explosions;
+    ++Waits;
+    WaitedMs += ms;
+    if (OnWait)
+        OnWait(ms);
 }

@@ -57,6 +57,7 @@ private slots:
     void markerKinds();
     void explosionLeavesCellUnchanged_data();
     void explosionLeavesCellUnchanged();
+    void explosionSoundPlaysOnTheWindowsSpeaker();
     void redrawPass_data();
     void redrawPass();
     void timersRedrawTheirBoard_data();
@@ -82,7 +83,7 @@ void TestBoardDrawing::cellOfPixel()
 {
     QFETCH(int, pixel);
     QFETCH(int, cell);
-    TFSEA w;
+    TTestWindow w;
     QCOMPARE(w.ColumnAt(pixel), cell);
     QCOMPARE(w.RowAt(pixel), cell);
 }
@@ -100,7 +101,7 @@ void TestBoardDrawing::cellCorners()
 {
     QFETCH(int, cell);
     QFETCH(int, corner);
-    TFSEA w;
+    TTestWindow w;
     QCOMPARE(w.CellLeft(cell), corner);
     QCOMPARE(w.CellTop(cell), corner);
     // The first pixel inside a cell leads back to it.
@@ -111,7 +112,7 @@ void TestBoardDrawing::cellCorners()
 // sea everywhere else, the outer edges included.
 void TestBoardDrawing::gridPixels()
 {
-    TFSEA w;
+    TTestWindow w;
     const QImage sea = w.Image2->Picture().convertToFormat(QImage::Format_RGB32);
     const QImage board = w.Sea->Picture().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(board.size(), QSize(200, 200));
@@ -130,7 +131,7 @@ void TestBoardDrawing::gridPixels()
 
 void TestBoardDrawing::setUpTwiceIsOnce()
 {
-    TFSEA w;
+    TTestWindow w;
     const QImage left = w.Sea->Picture();
     const QImage right = w.Sea2->Picture();
     w.DrawShip(w.Sea, 2, 2, 4, Horizontal);
@@ -151,7 +152,7 @@ void TestBoardDrawing::setUpTwiceIsOnce()
 
 void TestBoardDrawing::cursors()
 {
-    TFSEA w;
+    TTestWindow w;
     const QCursor sight = w.Sea2->cursor();
     QCOMPARE(sight.shape(), Qt::BitmapCursor);
     QCOMPARE(sight.hotSpot(), QPoint(10, 10));
@@ -189,7 +190,7 @@ void TestBoardDrawing::spriteOrder()
     QFETCH(int, orientation);
     QFETCH(std::vector<int>, images);
 
-    TFSEA w;
+    TTestWindow w;
     const QImage clean = w.Sea->Picture();
     const int col = 3, row = 4;
     w.DrawShip(w.Sea, col, row, length, orientation);
@@ -235,7 +236,7 @@ void TestBoardDrawing::markerKinds()
     QFETCH(bool, animation);
     QFETCH(int, fireImage);
 
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.N14->setChecked(animation);
@@ -243,7 +244,7 @@ void TestBoardDrawing::markerKinds()
     const QImage neighbour = CellPixels(w, w.Sea2, 8, 3);
     TPaintCounter paints(w.Sea2);
 
-    w.DrawMarker(w.Sea2, 7, 3, kind);
+    w.DrawMarker(w.Sea2, 7, 3, TMarkerKind(kind));
 
     QCOMPARE(paints.Paints, 1); // at once, also when nothing was drawn
     QCOMPARE(OverlayShown(CellPixels(w, w.Sea2, 7, 3), before, w.fire), fireImage);
@@ -273,7 +274,7 @@ void TestBoardDrawing::explosionLeavesCellUnchanged()
     QFETCH(int, row);
     QFETCH(bool, ringsFirst);
 
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TImageControl* picture = Board(w, board);
@@ -290,10 +291,29 @@ void TestBoardDrawing::explosionLeavesCellUnchanged()
     QCOMPARE(picture->Picture(), before);
     QCOMPARE(FakeSpeaker().Waits, 6);
     QCOMPARE(FakeSpeaker().WaitedMs, 300);
-    QCOMPARE(FakeSpeaker().Explosions, 0); // "Звук" is off
+    QCOMPARE(FakeSpeaker().Tones, 0); // "Звук" is off
     QCOMPARE(frames.size(), std::size_t(6));
     for (std::size_t k = 0; k < frames.size(); ++k)
         QVERIFY2(Alike(frames[k], Overlaid(cellBefore, w.bom[k])), qPrintable(QString::number(k)));
+}
+
+// With "Звук" on, the whole sound (131 whistle tones and 50 of the rumble)
+// plays on the speaker the window was given, before the six frames.
+void TestBoardDrawing::explosionSoundPlaysOnTheWindowsSpeaker()
+{
+    TTestWindow w;
+    w.N4->trigger();
+    QVERIFY(w.N4->isChecked());
+    QList<int> waits;
+    FakeSpeaker().OnWait = [&](int ms) { waits << ms; };
+
+    w.PlayExplosion(w.Sea, 3, 4);
+
+    FakeSpeaker().OnWait = nullptr;
+    QCOMPARE(FakeSpeaker().Tones, 131 + 50);
+    QVERIFY(waits.size() > 6);
+    QCOMPARE(waits.mid(waits.size() - 6), QList<int>(6, 50));
+    QVERIFY(!waits.mid(0, waits.size() - 6).contains(50));
 }
 
 void TestBoardDrawing::redrawPass_data()
@@ -312,7 +332,7 @@ void TestBoardDrawing::redrawPass()
     QFETCH(bool, animation);
     QFETCH(int, phase);
 
-    TFSEA w;
+    TTestWindow w;
     w.N14->setChecked(animation);
     w.BlinkPhase = std::uint8_t(phase);
     TBoard& board = w.EnemyBoard;
@@ -371,7 +391,7 @@ void TestBoardDrawing::timersRedrawTheirBoard_data()
 void TestBoardDrawing::timersRedrawTheirBoard()
 {
     QFETCH(bool, enemySide);
-    TFSEA w;
+    TTestWindow w;
     TBoard& board = enemySide ? w.EnemyBoard : w.PlayerBoard;
     TBoard& other = enemySide ? w.PlayerBoard : w.EnemyBoard;
     board.at(4, 4) = TCell{2, 1};
@@ -393,7 +413,7 @@ void TestBoardDrawing::timersRedrawTheirBoard()
 // holds a ship, hit or not; sunk ships and water stay as they were.
 void TestBoardDrawing::showRemainingShips()
 {
-    TFSEA w;
+    TTestWindow w;
     TBoard& board = w.EnemyBoard;
     for (int col : {2, 3, 4})
         board.at(col, 2) = TCell{0, 3};

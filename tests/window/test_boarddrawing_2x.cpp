@@ -17,7 +17,7 @@ private slots:
 
 void TestBoardDrawing2x::boardsAreTwiceAsFine()
 {
-    TFSEA w;
+    TTestWindow w;
     QCOMPARE(w.devicePixelRatioF(), 2.0);
     for (const TImageControl* board : {w.Sea, w.Sea2}) {
         QCOMPARE(board->Picture().size(), QSize(400, 400));
@@ -40,7 +40,7 @@ void TestBoardDrawing2x::boardsAreTwiceAsFine()
 // the second one keeps the sea.
 void TestBoardDrawing2x::gridStaysOneDevicePixelWide()
 {
-    TFSEA w;
+    TTestWindow w;
     const QImage sea = w.Image2->Picture().convertToFormat(QImage::Format_RGB32);
     const QImage board = w.Sea->Picture().convertToFormat(QImage::Format_RGB32);
     auto onLine = [](int v) { return v > 0 && v < 400 && v % 40 == 0; };
@@ -55,7 +55,7 @@ void TestBoardDrawing2x::gridStaysOneDevicePixelWide()
 
 void TestBoardDrawing2x::drawingKeepsItsLogicalPlace()
 {
-    TFSEA w;
+    TTestWindow w;
     const QImage clean = w.Sea->Picture().copy();
     w.DrawShip(w.Sea, 9, 1, 2, Horizontal);
     QCOMPARE(CellPixels(w, w.Sea, 9, 1).size(), QSize(40, 40));

@@ -77,6 +77,7 @@ private slots:
     void captionsShowWhole();
     void levelItems_data();
     void levelItems();
+    void leaveRunsItsPassesThenCloses_data();
     void leaveRunsItsPassesThenCloses();
     void windowCloseLeavesThroughExit();
     void closeDuringLeavingIsIgnored();
@@ -91,7 +92,7 @@ private slots:
 
 void TestWindow::startState()
 {
-    TFSEA w;
+    TTestWindow w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Бурунец"));
     QVERIFY(w.N12->isChecked());
     QVERIFY(!w.N11->isChecked() && !w.N13->isChecked() && !w.N19->isChecked());
@@ -174,7 +175,7 @@ void TestWindow::startLayout()
 {
     QFETCH(QString, control);
     QFETCH(QRect, place);
-    TFSEA w;
+    TTestWindow w;
     const std::map<QString, QWidget*> controls{
         {"Panel1", w.Panel1},         {"Bevel2", w.Bevel2},
         {"Panel2", w.Panel2},         {"Sea", w.Sea},         {"Bevel1", w.Bevel1},
@@ -195,7 +196,7 @@ void TestWindow::startLayout()
 // the score captions keep clear of their scores.
 void TestWindow::captionsShowWhole()
 {
-    TFSEA w;
+    TTestWindow w;
     for (QLabel* caption : {w.Label1, w.Label2, w.Label3, w.Label6, w.Label7}) {
         const QFontMetrics metrics(caption->font());
         QVERIFY2(caption->width() >= metrics.horizontalAdvance(caption->text()), qPrintable(caption->text()));
@@ -248,7 +249,7 @@ void TestWindow::levelItems()
     QFETCH(int, hostLevel);
     QFETCH(QString, title);
 
-    TFSEA w;
+    TTestWindow w;
     w.PlayerName = playerName;
     for (const QString& caption : chosen)
         LevelItem(w, caption)->trigger();
@@ -263,18 +264,31 @@ void TestWindow::levelItems()
     QCOMPARE(w.windowTitle(), title);
 }
 
+void TestWindow::leaveRunsItsPassesThenCloses_data()
+{
+    QTest::addColumn<int>("againAtPass"); // 0: chosen once
+    QTest::newRow("chosen once") << 0;
+    // The second one, inside the first's passes, neither adds passes nor
+    // closes the window early.
+    QTest::newRow("chosen again while leaving") << 3;
+}
+
 void TestWindow::leaveRunsItsPassesThenCloses()
 {
-    TFSEA w;
+    QFETCH(int, againAtPass);
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
     int passesWhileOpen = 0;
-    counter.OnPass = [&](int) {
-        if (w.isVisible())
-            ++passesWhileOpen;
-        else
+    counter.OnPass = [&](int pass) {
+        if (!w.isVisible()) {
             counter.Stop();
+            return;
+        }
+        ++passesWhileOpen;
+        if (pass == againAtPass)
+            w.N2->trigger();
     };
     counter.Start();
 
@@ -288,7 +302,7 @@ void TestWindow::leaveRunsItsPassesThenCloses()
 
 void TestWindow::windowCloseLeavesThroughExit()
 {
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
@@ -309,7 +323,7 @@ void TestWindow::windowCloseLeavesThroughExit()
 
 void TestWindow::closeDuringLeavingIsIgnored()
 {
-    TFSEA w;
+    TTestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     TPassCounter counter;
@@ -340,7 +354,7 @@ void TestWindow::closeDuringLeavingIsIgnored()
 
 void TestWindow::stopGame()
 {
-    TFSEA w;
+    TTestWindow w;
     w.Sea2->setEnabled(true); // as in the player's turn
     const QString title = w.windowTitle();
 
@@ -356,14 +370,14 @@ void TestWindow::stopGame()
 
 void TestWindow::soundTwice()
 {
-    TFSEA w;
+    TTestWindow w;
     w.N4->trigger();
     QVERIFY(w.N4->isChecked());
     QCOMPARE(FakeSpeaker().Offs, 1);
     w.N4->trigger();
     QVERIFY(!w.N4->isChecked());
     QCOMPARE(FakeSpeaker().Offs, 2);
-    QCOMPARE(FakeSpeaker().Explosions, 0);
+    QCOMPARE(FakeSpeaker().Tones, 0);
 }
 
 void TestWindow::optionItemsFlipOnce_data()
@@ -377,7 +391,7 @@ void TestWindow::optionItemsFlipOnce_data()
 void TestWindow::optionItemsFlipOnce()
 {
     QFETCH(QString, caption);
-    TFSEA w;
+    TTestWindow w;
     QAction* item = nullptr;
     for (QAction* candidate : w.N3->actions())
         if (candidate->text() == caption)
@@ -409,7 +423,7 @@ void TestWindow::hallOfFameOnTheCurrentLevel()
     QTemporaryDir folder; // the results file is looked for in the current folder
     const QString home = QDir::currentPath();
     QDir::setCurrent(folder.path());
-    TFSEA w;
+    TTestWindow w;
     if (!level.isEmpty())
         LevelItem(w, level)->trigger();
     QString title;
@@ -436,7 +450,7 @@ void TestWindow::hallOfFameOnTheCurrentLevel()
 
 void TestWindow::aboutShowsTheSplash()
 {
-    TFSEA w;
+    TTestWindow w;
     w.N6->trigger();
     auto splashShown = [] {
         for (QWidget* top : QApplication::topLevelWidgets())
