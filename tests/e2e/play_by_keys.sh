@@ -106,13 +106,8 @@ fire_by_keys() {
     if framed "$col" "$row" "$work/before.png"; then
       crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
       xdotool key Return
-      for wait in $(seq 1 30); do
-        [[ -n $(message_window) ]] && return 1
-        screenshot "$work/after.png"
-        crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
-        (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
-        sleep 0.1
-      done
+      await_shot "$col" "$row" && return 0
+      $message_came && return 1
     fi
     read -r -a keys < <(keys_to_cell "$col" "$row")
     sleep 0.2
@@ -147,17 +142,10 @@ choose_level_by_keys() {
   await_title "$2"
 }
 
-# Ctrl+N, then the name typed ($1), or the one proposed taken when $1 is
-# empty; $2 is the title expected.
+# Ctrl+N, then the name dialog answered as by answer_name_dialog.
 new_game_by_keys() {
   xdotool key ctrl+Cyrillic_te # N
-  local dialog
-  dialog=$(window_titled "Назовитесь" 30) || fail "Ctrl+N opened no name dialog"
-  await_focus "$dialog" || fail "the name dialog has no focus"
-  [[ -z $1 ]] || xdotool type --delay 30 "$1"
-  xdotool key Return
-  await_window_gone "$dialog" 10 || fail "the name dialog stays open"
-  await_title "$2"
+  answer_name_dialog "$@"
   await_focus "$main" || fail "the main window has no focus after the name"
 }
 
