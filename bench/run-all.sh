@@ -31,7 +31,7 @@ step() {
 # Each line: benchmark name, field, value.
 json_fields() {
   awk '/"name":/ { name = $2; gsub(/[",]/, "", name) }
-       /"(real_time|cpu_time|median_us|p99_us)":/ { key = $1; gsub(/[":]/, "", key); value = $2; gsub(/,/, "", value); print name, key, value }' "$1"
+       /"(real_time|cpu_time|median_us|p99_us|open_MiB|after_MiB)":/ { key = $1; gsub(/[":]/, "", key); value = $2; gsub(/,/, "", value); print name, key, value }' "$1"
 }
 
 # Field $3 of benchmark $2 in the fields file $1.
@@ -70,11 +70,18 @@ card_open=$(card_share 1)
 card_closed=$(card_share 0)
 
 step "results file and hall of fame"
-"$build/bench/heroes/bench_heroes" --benchmark_filter='UpdateLastRecord/100$|FillList/1000$' \
+"$build/bench/heroes/bench_heroes" --benchmark_filter='UpdateLastRecord|SyncOneRecord|FillList/1000$|OpenHallOfFame/1000000' \
   --benchmark_format=json >"$logs/heroes.json" 2>/dev/null
 json_fields "$logs/heroes.json" >"$work/heroes"
-record_ms=$(fixed "$(field "$work/heroes" UpdateLastRecord/100 real_time)" 2)
+for players in 100 10000 1000000; do
+  record_ms[players]=$(fixed "$(field "$work/heroes" "UpdateLastRecord/$players/real_time" real_time)" 2)
+done
+sync_ms=$(fixed "$(field "$work/heroes" SyncOneRecord/real_time real_time)" 2)
 fill_ms=$(fixed "$(field "$work/heroes" FillList/1000 real_time)" 2)
+hall_name=OpenHallOfFame/1000000/iterations:3/manual_time
+hall_ms=$(fixed "$(field "$work/heroes" "$hall_name" real_time)" 0)
+hall_open_mib=$(fixed "$(field "$work/heroes" "$hall_name" open_MiB)" 1)
+hall_after_mib=$(fixed "$(field "$work/heroes" "$hall_name" after_MiB)" 1)
 
 step "main window: start-up, memory, idle, timers, redraw"
 bash bench/window/bench_window.sh "$build" 7 >"$logs/window.txt" 2>&1
@@ -168,8 +175,13 @@ cat <<EOF
 | random fleet layout (median) | $layout_us µs | |
 | explosion sound, its waits from start to end | $explosion_ms ms | |
 | processor, silent sound card open / closed | $card_open / $card_closed % of a core | |
-| recording a game, file of 100 players | $record_ms ms | |
+| recording a game, file of 100 players | ${record_ms[100]} ms | |
+| recording a game, file of 10,000 players | ${record_ms[10000]} ms | |
+| recording a game, file of 1,000,000 players (72 MB) | ${record_ms[1000000]} ms | |
+| one sync of 72 bytes to the same disk (an update makes two) | $sync_ms ms | |
 | hall-of-fame fill, 1000 players | $fill_ms ms | |
+| hall of fame opened on 1,000,000 players, to its first rows painted | $hall_ms ms | < 500 ms |
+| memory while that window is open / after it has gone, above the memory before | $hall_open_mib / $hall_after_mib MiB | < 100 MiB / given back |
 EOF
 echo >&2
 echo "Logs and screenshots in $logs" >&2

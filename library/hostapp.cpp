@@ -1,6 +1,7 @@
 #include "library/hostapp.h"
 
 #include "common/qttranslation.h"
+#include "library/displayprobe.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -8,19 +9,6 @@
 #include <clocale>
 
 namespace {
-
-// Qt aborts the whole process when it cannot open its platform, so where
-// there is plainly nothing to open no application object is made.
-bool DisplayAvailable()
-{
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#endif
-}
 
 // QApplication keeps references to these for its whole life.
 int ownArgc = 1;
@@ -35,7 +23,7 @@ THostApplication::THostApplication()
         ShowsWindows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
         return;
     }
-    if (!DisplayAvailable())
+    if (!CanOpenDisplay())
         return;
     // Creating the application sets the C locale from the environment; the
     // host gets its own back when the call is over.

@@ -35,21 +35,21 @@ class TLoadedVestel {
 public:
     explicit TLoadedVestel(const QStringList& folders)
     {
+#ifdef Q_OS_WIN
+        // Keeps the current directory out of the search for the libraries
+        // that vestel itself needs.
+        SetDllDirectoryW(L"");
+#endif
+        // Only by an absolute path: a bare name would go through the
+        // platform's search, where an empty element of LD_LIBRARY_PATH
+        // stands for the current directory.
         for (const QString& folder : folders) {
-            // A relative folder would be looked up from the current directory.
             if (!QDir::isAbsolutePath(folder))
                 continue;
             const QString path = QDir(folder).absoluteFilePath(VestelFileName());
             if (QFileInfo::exists(path) && Load(path))
                 return;
         }
-#ifdef Q_OS_WIN
-        // Keeps the current directory out of the platform's search.
-        SetDllDirectoryW(L"");
-#endif
-        // A bare name has no folder part, so QLibrary hands it to the
-        // platform's search as it is and never tries the current directory.
-        Load(QStringLiteral("vestel"));
     }
     ~TLoadedVestel()
     {

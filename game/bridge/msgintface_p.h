@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// The folders searched before the platform's own library search: the
-// program's folder, then the library folder of the installed tree, given
-// relative to the program's folder.
+// The folders where the library is looked for: the program's folder, then
+// the library folder of the installed tree, given relative to the
+// program's folder.
 QStringList VestelSearchFolders(const QString& programFolder);
 
-// ShowGameMessage looking in folders, in order, then by bare name through
-// the platform's search; never in the current directory.
+// ShowGameMessage looking in folders, in order, and nowhere else; a folder
+// that is not an absolute path is passed over.
 void ShowGameMessageFrom(const QStringList& folders, const QString& text);

@@ -1,8 +1,7 @@
 #include "game/heroes/HeroBook.h"
 
-#include "common/cp1251.h"
 #include "common/windowplacement.h"
-#include "game/heroes/herofile.h"
+#include "game/heroes/herolistmodel.h"
 #include "game/heroes/hottrackdelegate.h"
 
 #include <QApplication>
@@ -14,11 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
-
-enum TColumn { NameColumn, RatingColumn, WinsColumn, LossesColumn, ColumnCount };
 
 QFont HeroBookFont()
 {
@@ -30,13 +27,11 @@ QFont HeroBookFont()
     return font;
 }
 
-void SetUpHeroList(QTableWidget* list)
+void SetUpHeroList(QTableView* list, THeroListModel* rows)
 {
-    list->setColumnCount(ColumnCount);
-    list->setHorizontalHeaderLabels({QStringLiteral("Боец"), QStringLiteral("Рейтинг"),
-                                     QStringLiteral("Побед"), QStringLiteral("Поражений")});
-    const int widths[ColumnCount] = {130, 60, 45, 70};
-    for (int column = 0; column < ColumnCount; ++column)
+    list->setModel(rows);
+    const int widths[THeroListModel::ColumnCount] = {130, 60, 45, 70};
+    for (int column = 0; column < THeroListModel::ColumnCount; ++column)
         list->setColumnWidth(column, widths[column]);
 
     QHeaderView* header = list->horizontalHeader();
@@ -55,16 +50,6 @@ void SetUpHeroList(QTableWidget* list)
     // Tab leaves the list for the next control instead of walking its cells.
     list->setTabKeyNavigation(false);
     new THotTrackDelegate(list);
-}
-
-void AddRow(QTableWidget* list, const QString& name, int rating, qint32 wins, qint32 losses)
-{
-    const int row = list->rowCount();
-    list->insertRow(row);
-    const QString cells[ColumnCount] = {name, QString::number(rating) + QLatin1Char('%'),
-                                        QString::number(wins), QString::number(losses)};
-    for (int column = 0; column < ColumnCount; ++column)
-        list->setItem(row, column, new QTableWidgetItem(cells[column]));
 }
 
 const QScreen* ScreenOfActiveWindow()
@@ -102,10 +87,11 @@ TFHero::TFHero(QWidget* parent)
     Rang->addItems({QStringLiteral("Юнга"), QStringLiteral("Матрос"), QStringLiteral("Капитан"),
                     QStringLiteral("Нептун")});
 
-    HeroList = new QTableWidget(this);
+    HeroRows = new THeroListModel(this);
+    HeroList = new QTableView(this);
     HeroList->setObjectName(QStringLiteral("HeroList"));
     HeroList->setGeometry(9, 42, 309, 210);
-    SetUpHeroList(HeroList);
+    SetUpHeroList(HeroList, HeroRows);
 
     Button1 = new QPushButton(QStringLiteral("Выход"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -118,6 +104,13 @@ TFHero::TFHero(QWidget* parent)
     connect(Rang, &QComboBox::currentIndexChanged, this, &TFHero::RangChange);
     connect(Rang, &QComboBox::editTextChanged, this, &TFHero::RangTextChanged);
     connect(Button1, &QPushButton::clicked, this, &TFHero::Button1Click);
+}
+
+// The children go after this destructor has run, and the level box still
+// signals while it goes: none of those signals may reach the handlers.
+TFHero::~TFHero()
+{
+    Rang->disconnect(this);
 }
 
 void TFHero::SelectLevel(int level)
@@ -134,7 +127,7 @@ void TFHero::showEvent(QShowEvent* event)
 
 void TFHero::RangChange()
 {
-    FillHeroList(HeroList, Rang->currentIndex());
+    FillHeroList(HeroRows, Rang->currentIndex());
 }
 
 void TFHero::Button1Click()
@@ -177,30 +170,20 @@ void ShowHallOfFame(int level)
 {
     TFHero hero;
     hero.SelectLevel(level);
-    FillHeroList(hero.HeroList, hero.Rang->currentIndex());
+    FillHeroList(hero.HeroRows, hero.Rang->currentIndex());
     hero.exec();
 }
 
-void FillHeroList(QTableWidget* list, int level)
+void FillHeroList(THeroListModel* list, int level)
 {
-    list->setRowCount(0);
-    int previous = 0; // a first row whose rating cannot be formed shows 0 %
-    ForEachHeroRecord([&](qint64, const THeroRecord& record) {
-        if (record.Level != level)
-            return true;
-        previous = HeroRating(record, previous);
-        AddRow(list, FromCp1251(record.NameBytes()), previous, record.Wins, record.Losses);
-        return true;
-    });
+    list->Fill(level);
 }
 
-int FindListItem(const QString& caption, const QTableWidget* list)
+int FindListItem(const QString& caption, const THeroListModel* list)
 {
     int found = -1;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        const QTableWidgetItem* item = list->item(row, NameColumn);
-        if (item && item->text() == caption)
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->Caption(row) == caption)
             found = row;
-    }
     return found;
 }

@@ -9,12 +9,14 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class THeroListModel;
 
 class TFHero : public QDialog {
     Q_OBJECT
 public:
     explicit TFHero(QWidget* parent = nullptr);
+    ~TFHero() override;
 
     // Puts item `level` into Rang (none when out of range) without running RangChange.
     void SelectLevel(int level);
@@ -24,7 +26,8 @@ public:
 
     QLabel* Label1; // caption "РАНГ" over the level box
     QComboBox* Rang; // level box; the item index is the level index
-    QTableWidget* HeroList; // the players of the chosen level
+    QTableView* HeroList; // the players of the chosen level
+    THeroListModel* HeroRows; // what HeroList shows
     QPushButton* Button1; // "Выход"
 
 protected:
@@ -39,7 +42,7 @@ private:
 void ShowHallOfFame(int level);
 
 // Replaces the rows of `list` with the records of `level`, in file order.
-void FillHeroList(QTableWidget* list, int level);
+void FillHeroList(THeroListModel* list, int level);
 
 // The last row whose caption is exactly `caption`, or -1.
-int FindListItem(const QString& caption, const QTableWidget* list);
+int FindListItem(const QString& caption, const THeroListModel* list);

@@ -1,63 +1,82 @@
 #include "game/heroes/herofile.h"
 
 #include "common/cp1251.h"
+#include "game/heroes/herojournal.h"
+#include "game/heroes/nativefile.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// Far longer than an update takes, short enough that a stuck second copy of
-// the game does not freeze this one for long.
-constexpr int LockWaitMilliseconds = 5000;
+// Records read with one call: big reads keep a long file sequential.
+constexpr qint64 ChunkRecords = 4096;
+constexpr int LockPollMilliseconds = 5;
 
-// Qt's own wait doubles its pauses up to seconds, which would let a second
-// copy of the game miss the lock again and again; a short steady poll does not.
-bool AcquireLock(QLockFile& lock)
+QString HeroFilePath()
 {
-    QDeadlineTimer deadline(LockWaitMilliseconds);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(5);
+    return QString::fromLatin1(HeroFileName);
+}
+
+void DefaultLockWaitStep()
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(LockPollMilliseconds);
+}
+
+THeroLockWaitStep& LockWaitStep()
+{
+    static THeroLockWaitStep step;
+    return step;
+}
+
+// Calls visit(index, bytes) with the 72 bytes of every whole record in file
+// order until it returns false. A record that fails to read is taken as
+// what did arrive, zeros elsewhere; the next one is read from its own
+// offset all the same.
+template <typename TVisit>
+void ForEachRawRecord(const TNativeFile& file, TVisit visit)
+{
+    const qint64 count = std::max<qint64>(file.Size(), 0) / HeroRecordSize;
+    std::vector<char> chunk;
+    for (qint64 first = 0; first < count; first += ChunkRecords) {
+        const qint64 records = std::min(ChunkRecords, count - first);
+        chunk.resize(size_t(records * HeroRecordSize));
+        const qint64 got = file.ReadAt(first * HeroRecordSize, chunk.data(), qint64(chunk.size()));
+        for (qint64 i = 0; i < records; ++i) {
+            const char* raw = chunk.data() + i * HeroRecordSize;
+            char single[HeroRecordSize] = {};
+            if ((i + 1) * HeroRecordSize > got) {
+                file.ReadAt((first + i) * HeroRecordSize, single, HeroRecordSize);
+                raw = single;
+            }
+            if (!visit(first + i, raw))
+                return;
+        }
     }
-    return true;
 }
 
-// Only a regular file is opened: a directory or a pipe of that name holds no records.
-bool OpenForReading(QFile& file)
+void ForEachRecordIn(const TNativeFile& file, const HeroRecordVisitor& visit)
 {
-    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+    ForEachRawRecord(file, [&visit](qint64 index, const char* raw) {
+        return visit(index, DecodeHeroRecord(QByteArrayView(raw, HeroRecordSize)));
+    });
 }
 
-void ForEachRecordIn(QFile& file, const HeroRecordVisitor& visit)
-{
-    const qint64 count = file.size() / HeroRecordSize;
-    for (qint64 index = 0; index < count; ++index) {
-        char buffer[HeroRecordSize] = {};
-        // A record that fails to read is taken as what did arrive, zeros
-        // elsewhere; the next one is read from its own offset all the same.
-        if (file.read(buffer, HeroRecordSize) != HeroRecordSize)
-            file.seek((index + 1) * HeroRecordSize);
-        if (!visit(index, DecodeHeroRecord(QByteArrayView(buffer, HeroRecordSize))))
-            return;
-    }
-}
-
-qint64 FindRecordIn(QFile& file, const QByteArray& name, int level, THeroRecord& record)
+// Matched on the raw bytes, as a long file is read through at every game.
+qint64 FindRecordIn(const TNativeFile& file, const QByteArray& name, int level, THeroRecord& record)
 {
     qint64 found = -1;
-    ForEachRecordIn(file, [&](qint64 index, const THeroRecord& stored) {
-        if (stored.Level != level || stored.NameBytes() != name)
+    ForEachRawRecord(file, [&](qint64 index, const char* raw) {
+        const int length = std::min<int>(quint8(raw[HeroNameLengthAt]), HeroNameMax);
+        if (quint8(raw[HeroLevelAt]) != level || length != name.size()
+            || std::memcmp(raw + HeroNameAt, name.constData(), size_t(length)) != 0)
             return true;
-        record = stored;
+        record = DecodeHeroRecord(QByteArrayView(raw, HeroRecordSize));
         found = index;
         return false;
     });
@@ -86,55 +105,59 @@ void AddCounts(THeroRecord& record, const THeroRecord& old)
     record.Shots = SaturatingAdd(record.Shots, old.Shots);
 }
 
-// Copies the bytes [from, to) of source; false when any of them cannot be read.
-bool CopyRange(QFile& source, qint64 from, qint64 to, QSaveFile& target)
+// Waits for the lock as long as another copy of the game holds it: a
+// stopped writer delays a game, it never costs one. Where the system has
+// no such locks (some network folders) the game is written without.
+void WaitForLock(TNativeFile& file)
 {
-    if (from >= to)
-        return true;
-    if (!source.seek(from))
-        return false;
-    QByteArray chunk;
-    for (qint64 left = to - from; left > 0; left -= chunk.size()) {
-        chunk = source.read(std::min<qint64>(left, 64 * 1024));
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
-            return false;
+    for (;;) {
+        switch (file.TryLock()) {
+        case TNativeFile::TLock::Taken:
+        case TNativeFile::TLock::Unsupported:
+            return;
+        case TNativeFile::TLock::Busy:
+            if (LockWaitStep())
+                LockWaitStep()();
+            else
+                DefaultLockWaitStep();
+            break;
+        }
     }
-    return true;
 }
 
-// Writes the whole new content beside the file and renames it over the old
-// one, so a crash at any moment leaves either the old file or the new one.
-// Every byte but the game's record is copied as it was.
-void AddGameToFile(THeroRecord game)
+// Under the lock: the game's slot is found, its old bytes go to the
+// journal, the 72 new bytes are written over it and synced, the journal
+// goes. A new player's slot is where the first partial record, if any,
+// begins.
+void AddGameToFile(TNativeFile& file, THeroRecord game)
 {
-    QFile source(QString::fromLatin1(HeroFileName));
-    const bool exists = QFileInfo::exists(source.fileName());
-    // Replacing a file we cannot read would throw its records away.
-    if (exists && !OpenForReading(source))
+    if (!RollBackLeftJournal(file))
         return;
-    const qint64 size = exists ? source.size() : 0;
-
+    // Closing the left journal drops the lock when it was another link to
+    // this file; taking it again costs nothing when it is still held.
+    WaitForLock(file);
+    const qint64 size = file.Size();
+    if (size < 0)
+        return;
     THeroRecord old;
-    const qint64 found = exists ? FindRecordIn(source, game.NameBytes(), game.Level, old) : -1;
+    const qint64 found = FindRecordIn(file, game.NameBytes(), game.Level, old);
     if (found >= 0)
         AddCounts(game, old);
-    // A new record goes where the first partial record, if any, begins.
-    const qint64 target = found >= 0 ? found : size / HeroRecordSize;
-    const qint64 targetAt = target * HeroRecordSize;
-    const qint64 restAt = found >= 0 ? targetAt + HeroRecordSize : size;
+    THeroJournalEntry entry;
+    entry.Offset = (found >= 0 ? found : size / HeroRecordSize) * HeroRecordSize;
+    entry.SizeBefore = size;
+    entry.Before = file.ReadAt(entry.Offset, std::min<qint64>(HeroRecordSize, size - entry.Offset));
+    entry.After = EncodeHeroRecord(game);
 
-    QSaveFile out(source.fileName());
-    if (!out.open(QIODevice::WriteOnly))
+    if (!WriteHeroJournal(file, entry)) {
+        if (file.WriteAt(entry.Offset, entry.After))
+            file.SyncData();
         return;
-    const bool written = CopyRange(source, 0, targetAt, out)
-        && out.write(EncodeHeroRecord(game)) == HeroRecordSize
-        && CopyRange(source, restAt, size, out);
-    // Closed before the rename, which some systems refuse over an open file.
-    source.close();
-    if (written)
-        out.commit();
+    }
+    if (file.WriteAt(entry.Offset, entry.After) && file.SyncData())
+        ClearHeroJournal(file);
     else
-        out.cancelWriting();
+        RollBackLeftJournal(file); // puts the old bytes back at once
 }
 
 } // namespace
@@ -146,15 +169,15 @@ QByteArray HeroNameBytes(const QString& name)
 
 void ForEachHeroRecord(const HeroRecordVisitor& visit)
 {
-    QFile file(QString::fromLatin1(HeroFileName));
-    if (OpenForReading(file))
+    TNativeFile file;
+    if (file.Open(HeroFilePath(), TNativeFile::TMode::Read))
         ForEachRecordIn(file, visit);
 }
 
 qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record)
 {
-    QFile file(QString::fromLatin1(HeroFileName));
-    if (!OpenForReading(file))
+    TNativeFile file;
+    if (!file.Open(HeroFilePath(), TNativeFile::TMode::Read))
         return -1;
     return FindRecordIn(file, HeroNameBytes(name), level, record);
 }
@@ -162,13 +185,16 @@ qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record)
 void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name)
 {
     const THeroRecord game = GameRecord(won, level, shots, enemyHits, name);
-    QLockFile lock(QString::fromLatin1(HeroLockFileName));
-    // A lock whose holder died is taken over at once; one whose holder still
-    // lives after this long counts as stale as well.
-    lock.setStaleLockTime(LockWaitMilliseconds);
-    // When the lock cannot be had in time, or not at all, the game is written
-    // without it rather than lost: the replace stays atomic, and only a stuck
-    // writer that later wakes up could undo this one update.
-    AcquireLock(lock);
-    AddGameToFile(game);
+    // Opened once: the lookup reads through the same open file, as closing
+    // any other open of it would drop the system's lock.
+    TNativeFile file;
+    if (!file.Open(HeroFilePath(), TNativeFile::TMode::UpdateOrCreate))
+        return;
+    WaitForLock(file);
+    AddGameToFile(file, game);
+}
+
+void SetHeroLockWaitStep(THeroLockWaitStep step)
+{
+    LockWaitStep() = std::move(step);
 }

@@ -10,8 +10,6 @@
 #include <functional>
 
 inline constexpr char HeroFileName[] = "Wavlorn.dat";
-// Beside the results file; it serialises the updates of several running games.
-inline constexpr char HeroLockFileName[] = "Wavlorn.dat.lock";
 
 // The bytes a name is stored and matched as: Windows-1251, at most 50 of them.
 QByteArray HeroNameBytes(const QString& name);
@@ -27,4 +25,14 @@ void ForEachHeroRecord(const HeroRecordVisitor& visit);
 qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record);
 
 // won: 1 for a won game, anything else a loss. name: at most 50 characters.
+// The record is written in place under the system's lock on the file, and
+// a rollback journal keeps a crash from tearing it; only its 72 bytes
+// change. While another copy of the game holds the lock this waits,
+// however long, running the wait step between tries.
 void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name);
+
+// The step between two tries for the lock. The default handles pending
+// events and pauses a few milliseconds, so the window stays alive; an
+// empty step puts the default back.
+using THeroLockWaitStep = std::function<void()>;
+void SetHeroLockWaitStep(THeroLockWaitStep step);

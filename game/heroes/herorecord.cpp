@@ -9,14 +9,14 @@
 namespace {
 
 enum TRecordOffset {
-    NameLengthAt = 0,
-    NameAt = 1,
+    NameLengthAt = HeroNameLengthAt,
+    NameAt = HeroNameAt,
     Filler1At = 51,
     WinsAt = 52,
     LossesAt = 56,
     EnemyHitsAt = 60,
     ShotsAt = 64,
-    LevelAt = 68,
+    LevelAt = HeroLevelAt,
     Filler2At = 69,
 };
 

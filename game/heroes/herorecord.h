@@ -14,6 +14,10 @@
 
 inline constexpr int HeroRecordSize = 72;
 inline constexpr int HeroNameMax = 50;
+// Where the bytes that identify a record lie, for matching them unread.
+inline constexpr int HeroNameLengthAt = 0;
+inline constexpr int HeroNameAt = 1;
+inline constexpr int HeroLevelAt = 68;
 
 struct THeroRecord {
     quint8 NameLength = 0; // as stored; a value over 50 counts as 50

@@ -220,17 +220,16 @@ void TFSEA::EndGame()
         PlayerName.truncate(RecordedNameMax);
     const int level = LevelIndex;
     const int shots = std::uint8_t(PlayerShots);
-    bool won = false;
-    int enemyHits = 0;
-    if (IsFleetSunk(EnemyBoard)) {
-        AnnounceWin();
-        won = true;
-        enemyHits = std::uint8_t(CountHitDecks(PlayerBoard));
-    } else {
-        AnnounceLoss();
-    }
+    const bool won = IsFleetSunk(EnemyBoard);
+    const int enemyHits = won ? std::uint8_t(CountHitDecks(PlayerBoard)) : 0;
+    // Recorded before the message, so that nothing the message window does
+    // (a crash of its library, a player who kills the game) costs the game.
     if (!StopRequested)
         RecordGameResult(won ? 1 : 0, level, shots, enemyHits, PlayerName);
+    if (won)
+        AnnounceWin();
+    else
+        AnnounceLoss();
     Button1->show();
     KeepKeyboardOn(Button1);
     SyncMenuTwins();

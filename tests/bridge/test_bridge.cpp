@@ -12,14 +12,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
 const QString BinFolder = QStringLiteral(KELVORA_BIN_DIR);
 const QString NoExportFolder = QStringLiteral(NOEXPORT_STUB_DIR);
 const QString ThrowingFolder = QStringLiteral(THROWING_STUB_DIR);
+const QString HostileFolder = QStringLiteral(HOSTILE_STUB_DIR);
+// The child mode: shows one message from the folder given and prints what
+// came up.
+const QString ShowFromMode = QStringLiteral("--show-from");
 const QString LibraryName = QStringLiteral("libvestel.so");
 
 // The files of the dynamic libraries mapped into this process now.
@@ -232,6 +239,26 @@ private slots:
         QCOMPARE(shown.Kind, QStringLiteral("box"));
     }
 
+    // An empty element of LD_LIBRARY_PATH stands for the current directory,
+    // where a hostile copy of the library lies: it is neither loaded nor
+    // called. The loader reads the variable at start, so a child runs it.
+    void neverLoadsThroughTheLibraryPath()
+    {
+        QTemporaryDir current, empty;
+        QVERIFY(!CopyInto(current, QDir(HostileFolder).filePath(LibraryName)).isEmpty());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("/nonexistent:"));
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(current.path());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {ShowFromMode, empty.path()});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("box"));
+        QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{LibraryName});
+    }
+
     void searchesFoldersInOrder_data()
     {
         QTest::addColumn<QStringList>("folders");
@@ -273,5 +300,17 @@ private:
     QTemporaryDir EmptyFolder;
 };
 
-QTEST_MAIN(TestBridge)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == ShowFromMode) {
+        const TShown shown = ShowThrough({args.value(2)}, QStringLiteral("Ты победил, морячок...."));
+        std::puts(qPrintable(shown.Kind));
+        return 0;
+    }
+    TestBridge test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_bridge.moc"

@@ -170,13 +170,15 @@ void StepStartGame(TGameDriver& driver, TFSEA& window)
         [&window] { QTest::mouseClick(window.Button4, Qt::LeftButton); });
 }
 
-void StepAnswerMessage(TGameDriver& driver, QString* text)
+void StepAnswerMessage(TGameDriver& driver, QString* text, qsizetype* recordsWhileShown)
 {
     driver.Then(
         QStringLiteral("close the message"), [] { return ActiveModal<QMessageBox>() != nullptr; },
-        [text] {
+        [text, recordsWhileShown] {
             auto* box = ActiveModal<QMessageBox>();
             *text = box->text();
+            if (recordsWhileShown)
+                *recordsWhileShown = ReadResultsFile().size();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
 }

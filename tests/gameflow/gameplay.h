@@ -81,7 +81,9 @@ void StepPlaceFleet(TGameDriver& driver, TFSEA& window,
                     const std::vector<TShip>& fleet = PlayerFleet());
 void StepStartGame(TGameDriver& driver, TFSEA& window);
 // Notes the text of the message box and closes it with its button.
-void StepAnswerMessage(TGameDriver& driver, QString* text);
+// Notes the message's text and, when asked, how many records the results
+// file holds while the message is up.
+void StepAnswerMessage(TGameDriver& driver, QString* text, qsizetype* recordsWhileShown = nullptr);
 // Notes the level the hall of fame opened on and closes it.
 void StepCloseHallOfFame(TGameDriver& driver, int* level);
 

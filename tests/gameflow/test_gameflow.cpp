@@ -245,8 +245,9 @@ void TestGameFlow::wonGame()
     StepNewGame(driver, w, TNameAnswer{typed});
     StepPlaceFleet(driver, w);
     QString message;
+    qsizetype recordsWhileShown = -1;
     int heroLevel = -1;
-    driver.Then(QStringLiteral("aim"), [&w] { return Ready(w); }, [&driver, &w, misses, &message, &heroLevel] {
+    driver.Then(QStringLiteral("aim"), [&w] { return Ready(w); }, [&driver, &w, misses, &message, &recordsWhileShown, &heroLevel] {
         const QList<QPoint> water = WaterCells(w.EnemyBoard);
         QList<QPoint> targets = water.mid(0, misses);
         targets += ShipCells(w.EnemyBoard);
@@ -254,12 +255,13 @@ void TestGameFlow::wonGame()
         for (const QPoint& cell : targets)
             driver.Then(QStringLiteral("fire at %1,%2").arg(cell.x()).arg(cell.y()),
                         [&w] { return PlayersTurn(w); }, [&w, cell] { Fire(w, cell.x(), cell.y()); });
-        StepAnswerMessage(driver, &message);
+        StepAnswerMessage(driver, &message, &recordsWhileShown);
         StepCloseHallOfFame(driver, &heroLevel);
     });
     DRIVE(driver);
 
     QCOMPARE(message, WinText);
+    QCOMPARE(recordsWhileShown, 1); // recorded before the message, whatever the message does
     QCOMPARE(heroLevel, int(w.LevelIndex));
     VerifyOver(w);
     QVERIFY2(!w.Situation->isActive(), "the enemy board is not redrawn after its last ship");
@@ -309,6 +311,7 @@ void TestGameFlow::lostGame()
     QPoint miss;
     QImage missPixels;
     QString message;
+    qsizetype recordsWhileShown = -1;
     int heroLevel = -1;
     driver.Then(QStringLiteral("note the enemy fleet"), [&w] { return Ready(w); }, [&] {
         enemyShips = ShipCells(w.EnemyBoard);
@@ -319,7 +322,7 @@ void TestGameFlow::lostGame()
         StepStartGame(driver, w);
         driver.Then(QStringLiteral("miss"), [&w] { return PlayersTurn(w); },
                     [&] { Fire(w, miss.x(), miss.y()); });
-        StepAnswerMessage(driver, &message);
+        StepAnswerMessage(driver, &message, &recordsWhileShown);
         if (!options)
             return;
         driver.Then(QStringLiteral("the ships are shown before the hall of fame"),
@@ -332,6 +335,7 @@ void TestGameFlow::lostGame()
     DRIVE(driver);
 
     QCOMPARE(message, LossText);
+    QCOMPARE(recordsWhileShown, 1);
     QCOMPARE(heroLevel, options ? 3 : -1);
     VerifyOver(w);
     QVERIFY(IsFleetSunk(w.PlayerBoard));

@@ -32,6 +32,12 @@ private:
     std::unique_ptr<QTemporaryDir> Dir;
 };
 
+// Everything in a folder, hidden files, links and pipes too.
+inline QStringList FolderEntries(const QDir& folder = QDir())
+{
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 inline QByteArray HeroFileBytes()
 {
     QFile file(QString::fromLatin1(HeroFileName));

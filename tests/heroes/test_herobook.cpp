@@ -3,6 +3,7 @@
 
 #include "game/heroes/HeroBook.h"
 #include "tests/heroes/herofixture.h"
+#include "game/heroes/herolistmodel.h"
 #include "game/heroes/hottrackdelegate.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -52,16 +53,21 @@ Rows LevelRows(int level)
     }
 }
 
-Rows ListRows(const QTableWidget* list)
+Rows ListRows(const QAbstractItemModel* list)
 {
     Rows rows;
     for (int row = 0; row < list->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < list->columnCount(); ++column)
-            cells << (list->item(row, column) ? list->item(row, column)->text() : QStringLiteral("(none)"));
+            cells << list->index(row, column).data().toString();
         rows << cells;
     }
     return rows;
+}
+
+Rows ListRows(const QTableView* list)
+{
+    return ListRows(list->model());
 }
 
 // Key events carry their text, so Cyrillic can be typed too.
@@ -71,6 +77,16 @@ void Type(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+// Types into the level box in place of what its edit field holds.
+QLineEdit* TypeOver(QComboBox* box, const QString& text)
+{
+    QLineEdit* edit = box->lineEdit();
+    box->setFocus();
+    edit->selectAll();
+    Type(edit, text);
+    return edit;
 }
 
 } // namespace
@@ -84,7 +100,7 @@ class TestHeroBook : public QObject {
     {
         auto window = std::make_unique<TFHero>();
         window->SelectLevel(level);
-        FillHeroList(window->HeroList, window->Rang->currentIndex());
+        FillHeroList(window->HeroRows, window->Rang->currentIndex());
         window->show();
         window->activateWindow();
         return window;
@@ -107,7 +123,7 @@ private slots:
     void fillsTheLevelInFileOrder()
     {
         QFETCH(int, level);
-        QTableWidget list(0, 4);
+        THeroListModel list;
         FillHeroList(&list, 1 - level); // rows of another fill must go
         FillHeroList(&list, level);
         QCOMPARE(ListRows(&list), LevelRows(level));
@@ -125,7 +141,7 @@ private slots:
         QVERIFY(QFile::remove(QString::fromLatin1(HeroFileName)));
         if (directory)
             QVERIFY(QDir().mkdir(QString::fromLatin1(HeroFileName)));
-        QTableWidget list(0, 4);
+        THeroListModel list;
         FillHeroList(&list, 1);
         FillHeroList(&list, 0);
         QCOMPARE(list.rowCount(), 0);
@@ -150,9 +166,12 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(QString, caption);
         QFETCH(int, row);
-        QTableWidget list(int(captions.size()), 4);
-        for (int i = 0; i < captions.size(); ++i)
-            list.setItem(i, 0, new QTableWidgetItem(captions[i]));
+        QByteArray file;
+        for (const QString& name : captions)
+            file += RecordBytes(HeroNameBytes(name), 0, 1, 0, 5, 40);
+        QVERIFY(WriteHeroFileBytes(file));
+        THeroListModel list;
+        FillHeroList(&list, 0);
         QCOMPARE(FindListItem(caption, &list), row);
     }
 
@@ -253,10 +272,7 @@ private slots:
         QFETCH(int, level);
         auto window = OpenWindow(2);
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QLineEdit* edit = window->Rang->lineEdit();
-        window->Rang->setFocus();
-        edit->selectAll();
-        Type(edit, typed);
+        QLineEdit* edit = TypeOver(window->Rang, typed);
         QCOMPARE(edit->text(), shown);
         QCOMPARE(window->Rang->currentIndex(), level);
         QCOMPARE(ListRows(window->HeroList), LevelRows(level));
@@ -279,7 +295,7 @@ private slots:
         edit->selectAll();
         Type(edit, QStringLiteral("Юнгаx"));
         QCOMPARE(window->Rang->currentIndex(), -1);
-        QCOMPARE(window->HeroList->rowCount(), 0);
+        QCOMPARE(window->HeroRows->rowCount(), 0);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(window->Rang->currentIndex(), 0);
         QCOMPARE(ListRows(window->HeroList), LevelRows(0));
@@ -288,6 +304,27 @@ private slots:
         QTest::keyClick(window->Rang, Qt::Key_Down);
         QVERIFY(window->Rang->currentIndex() >= 0);
         QCOMPARE(ListRows(window->HeroList), LevelRows(window->Rang->currentIndex()));
+    }
+
+    // A window that goes while it is shown, whatever its level box holds,
+    // runs none of its handlers on the way out.
+    void destroyedWhileShown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("an item") << "Матрос";
+        QTest::newRow("an item in other letters") << "юнга";
+        QTest::newRow("text unlike any item") << "xyz";
+    }
+    void destroyedWhileShown()
+    {
+        QFETCH(QString, typed);
+        auto window = OpenWindow(0);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        TypeOver(window->Rang, typed);
+        QVERIFY(window->isVisible());
+        window.reset();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TFHero*>(widget));
     }
 
     void onlyEnterOnTheButtonCloses_data()
@@ -334,15 +371,16 @@ private slots:
     void listBehavesAsAReport()
     {
         auto window = OpenWindow(0);
-        QTableWidget* list = window->HeroList;
+        QTableView* list = window->HeroList;
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QRect cell = list->visualRect(list->model()->index(2, 1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QVERIFY(!list->viewport()->findChild<QLineEdit*>()); // no cell editor opened
-        QCOMPARE(list->selectedItems().size(), 4);
-        for (QTableWidgetItem* item : list->selectedItems())
-            QCOMPARE(item->row(), 2);
+        const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 4);
+        for (const QModelIndex& index : selected)
+            QCOMPARE(index.row(), 2);
 
         const QHeaderView* header = list->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},

@@ -1,23 +1,28 @@
 // The results file: its byte layout, how games add up, what a damaged file
-// does, and several copies of the game writing at once.
+// does, and several copies of the game writing at once, killed or stopped.
 
+#include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
+#include "game/heroes/nativefile.h"
 
 #include <QCoreApplication>
-#include <QLockFile>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
-#include <cstdio>
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 struct TGame {
@@ -65,14 +70,7 @@ void Record(const TGame& game)
     RecordGameResult(game.Won, game.Level, game.Shots, game.EnemyHits, game.Name);
 }
 
-void WaitForParent()
-{
-    std::string line;
-    std::getline(std::cin, line);
-}
-
-const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock"),
-                                QStringLiteral("--record-forever")};
+const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock")};
 
 // The test binary started again with one of the child modes as its first argument.
 int RunChild(const QStringList& args)
@@ -89,49 +87,40 @@ int RunChild(const QStringList& args)
         return 0;
     }
     if (mode == QLatin1String("--hold-lock")) {
-        QLockFile lock(QString::fromLatin1(HeroLockFileName));
-        if (!lock.tryLock(10000))
+        // The writer's lock, held as a writer holds it, and nothing written.
+        TNativeFile file;
+        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
             return 2;
-        std::puts("locked");
-        std::fflush(stdout);
+        while (file.TryLock() != TNativeFile::TLock::Taken)
+            QThread::msleep(1);
+        PrintLine("locked");
         WaitForParent();
         return 0;
     }
-    if (mode == QLatin1String("--record-forever")) {
-        for (;;) {
-            RecordGameResult(1, 0, 1, 0, QStringLiteral("ЖИВУЧИЙ"));
-            std::puts("recorded");
-            std::fflush(stdout);
-        }
-    }
     return 1;
 }
+
+#ifdef Q_OS_UNIX
+// The process that holds a lock on any byte of the results file, or 0.
+pid_t LockHolder()
+{
+    const int descriptor = ::open(HeroFileName, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    const bool asked = ::fcntl(descriptor, F_GETLK, &query) == 0;
+    ::close(descriptor);
+    return asked && query.l_type != F_UNLCK ? query.l_pid : 0;
+}
+#endif
 
 } // namespace
 
 class TestHeroFile : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
-
-    std::unique_ptr<QProcess> StartChild(const QStringList& args)
-    {
-        auto child = std::make_unique<QProcess>();
-        child->setProgram(QCoreApplication::applicationFilePath());
-        child->setArguments(args);
-        child->setWorkingDirectory(QDir::currentPath());
-        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child->start();
-        return child;
-    }
-
-    static bool WaitForLine(QProcess& child)
-    {
-        while (!child.canReadLine())
-            if (!child.waitForReadyRead(30000))
-                return false;
-        child.readLine();
-        return true;
-    }
 
 private slots:
     void init() { QVERIFY(current.Enter()); }
@@ -237,7 +226,7 @@ private slots:
             QCOMPARE(bytes.mid(i * HeroRecordSize, HeroRecordSize), EncodeHeroRecord(expected));
         }
         // The lock and the temporary copy are gone again.
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(FolderEntries(),
                  QStringList{QString::fromLatin1(HeroFileName)});
     }
 
@@ -440,6 +429,8 @@ private slots:
         QCOMPARE(info.isDir(), kind == QLatin1String("directory"));
     }
 
+    // Run as a player whom the permissions bind, also where the suite runs
+    // as root.
     void fileWithoutPermissionKeepsItsBytes_data()
     {
         QTest::addColumn<int>("permissions");
@@ -449,27 +440,28 @@ private slots:
     }
     void fileWithoutPermissionKeepsItsBytes()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("drops privileges the POSIX way");
+#else
         QFETCH(int, permissions);
         const QString path = QString::fromLatin1(HeroFileName);
         const QByteArray file = RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 2, 3, 4);
         QVERIFY(WriteHeroFileBytes(file));
+        QTemporaryDir programs;
+        const QString program = ProgramCopyIn(programs);
+        QVERIFY(!program.isEmpty());
+        QVERIFY(QFile::setPermissions(current.Path(), QFileDevice::Permissions(0x7777)));
+        if (RunsAsRoot())
+            QCOMPARE(::chown(HeroFileName, OtherPlayerId, PlayersGroupId), 0);
         QVERIFY(QFile::setPermissions(path, QFile::Permissions(permissions)));
-        QFile probe(path);
-        const bool enforced = !(permissions & QFile::ReadOwner) ? !probe.open(QIODevice::ReadOnly)
-                                                                : !probe.open(QIODevice::ReadWrite);
-        probe.close();
-        if (!enforced) {
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            QSKIP("file permissions do not bind this user");
-        }
 
-        RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"));
-        THeroRecord record;
-        const qint64 found = FindHeroRecord(QStringLiteral("НЕМО"), 0, record);
+        const auto found = RunToEnd(AsOtherPlayer(RecordOnceIn(current.Path(), program)));
 
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-        QCOMPARE(found, (permissions & QFile::ReadOwner) ? qint64(0) : qint64(-1));
+        QVERIFY(found);
+        QCOMPARE(*found, (permissions & QFile::ReadOwner) ? QByteArray("0") : QByteArray("-1"));
         QCOMPARE(HeroFileBytes(), file);
+#endif
     }
 
     // Several copies of the game record at the same moment: the lock makes
@@ -520,34 +512,114 @@ private slots:
         }
     }
 
-    void lockOfDeadProcessIsTakenOver()
+    // The system drops a killed writer's lock with the process: the next
+    // game need not wait at all.
+    void lockOfKilledWriterGoesWithIt()
     {
         auto holder = StartChild({QStringLiteral("--hold-lock")});
-        QVERIFY(WaitForLine(*holder));
+        QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         holder->kill();
         QVERIFY(holder->waitForFinished());
-        QVERIFY(QFile::exists(QString::fromLatin1(HeroLockFileName)));
+        int waits = 0;
+        SetHeroLockWaitStep([&waits] { ++waits; });
+        const auto reset = qScopeGuard([] { SetHeroLockWaitStep({}); });
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"));
 
+        QCOMPARE(waits, 0);
         QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
-        QVERIFY(!QFile::exists(QString::fromLatin1(HeroLockFileName)));
     }
 
-    // A holder that lives on but never lets go: after the bounded wait the
-    // game is recorded all the same.
-    void lockHeldTooLongStillRecords()
+    // A holder that lives on: the game waits as long as it holds the lock,
+    // with no time after which it would give up, and the wait keeps
+    // stepping; once the holder lets go, the game is recorded.
+    void gameWaitsForALiveHolder()
     {
         auto holder = StartChild({QStringLiteral("--hold-lock")});
-        QVERIFY(WaitForLine(*holder));
+        QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
+        constexpr int stepsBeforeRelease = 200;
+        int waits = 0;
+        SetHeroLockWaitStep([&] {
+            if (++waits == stepsBeforeRelease) {
+                holder->write("done\n");
+                holder->waitForFinished();
+            }
+        });
+        const auto reset = qScopeGuard([] { SetHeroLockWaitStep({}); });
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"));
 
+        QVERIFY(waits >= stepsBeforeRelease);
+        QCOMPARE(holder->state(), QProcess::NotRunning);
         QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
-        holder->write("done\n");
-        QVERIFY(holder->waitForBytesWritten());
-        QVERIFY(holder->waitForFinished());
     }
+
+    // The default wait keeps the window alive: events are handled while
+    // another copy of the game holds the lock.
+    void waitHandlesEvents()
+    {
+        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            if (++ticks == 5)
+                holder->write("done\n");
+        });
+        ticker.start(1);
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"));
+
+        QVERIFY(ticks >= 5);
+        QVERIFY(holder->waitForFinished());
+        QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+    }
+
+#ifdef Q_OS_UNIX
+    // A writer stopped while it holds the lock, for however long, delays
+    // the other game; both games count.
+    void stoppedWriterCostsNoGame()
+    {
+        constexpr int games = 300;
+        auto writer = StartChild({QStringLiteral("--record-games"), QStringLiteral("9"), QString::number(games)});
+        QVERIFY(writer->waitForStarted());
+        const pid_t pid = pid_t(writer->processId());
+        writer->write("go\n");
+        QVERIFY(writer->waitForBytesWritten());
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        QDeadlineTimer deadline(20000);
+        bool stoppedHolding = false;
+        while (!stoppedHolding && !deadline.hasExpired() && writer->state() == QProcess::Running) {
+            if (LockHolder() != pid)
+                continue;
+            ::kill(pid, SIGSTOP);
+            QTest::qWait(1);
+            stoppedHolding = LockHolder() == pid;
+            if (!stoppedHolding)
+                ::kill(pid, SIGCONT);
+        }
+        QVERIFY2(stoppedHolding, "the writer was never caught holding the lock");
+        int waits = 0;
+        SetHeroLockWaitStep([&] {
+            if (++waits == 100)
+                ::kill(pid, SIGCONT);
+        });
+        const auto reset = qScopeGuard([] { SetHeroLockWaitStep({}); });
+
+        RecordGameResult(1, SharedLevel, 1, 0, SharedName);
+
+        QVERIFY(waits >= 100);
+        QVERIFY(writer->waitForFinished(60000));
+        QCOMPARE(writer->exitCode(), 0);
+        THeroRecord shared;
+        QVERIFY(FindHeroRecord(SharedName, SharedLevel, shared) >= 0);
+        TExpected one;
+        for (int number = 0; number < games; ++number)
+            one.Wins += ChildGame(number, QString(), 0).Won;
+        QCOMPARE(shared.Wins, one.Wins + 1);
+        QCOMPARE(shared.Wins + shared.Losses, games + 1);
+    }
+#endif
 
     // A writer killed at whatever moment leaves the old file or the new one,
     // never a torn one: each of its games adds one win and one shot, so the
@@ -556,9 +628,9 @@ private slots:
     {
         qint32 recorded = 0;
         for (int round = 0; round < 6; ++round) {
-            auto writer = StartChild({QStringLiteral("--record-forever")});
+            auto writer = StartChild({RecordForeverMode});
             for (int line = 0; line < 1 + 5 * round; ++line)
-                QVERIFY(WaitForLine(*writer));
+                QVERIFY(NextLine(*writer));
             writer->kill();
             QVERIFY(writer->waitForFinished());
 
@@ -571,6 +643,8 @@ private slots:
             RecordGameResult(1, 0, 1, 0, QStringLiteral("ЖИВУЧИЙ"));
             QCOMPARE(SlotRecord(HeroFileBytes(), 0).Wins, record.Wins + 1);
             recorded = record.Wins + 1;
+            // Whatever the kill left beside the file is gone with the next game.
+            QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
         }
     }
 };
@@ -581,6 +655,9 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     if (ChildModes.contains(args.value(1)))
         return RunChild(args);
+    int status = 0;
+    if (RunRecorderChild(args, status))
+        return status;
     TestHeroFile test;
     return QTest::qExec(&test, argc, argv);
 }

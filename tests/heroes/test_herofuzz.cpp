@@ -9,7 +9,8 @@
 
 #include <QApplication>
 #include <QScopeGuard>
-#include <QTableWidget>
+#include "game/heroes/herolistmodel.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -148,7 +149,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(quint32, seed);
         TDice dice(seed);
-        QTableWidget list(0, 4);
+        THeroListModel list;
         for (int round = 0; round < 800; ++round) {
             const auto where = qScopeGuard([&] {
                 if (QTest::currentTestFailed())

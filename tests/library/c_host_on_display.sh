@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The library under a plain C host on a real X server of its own (Xvfb, no
 # window manager): the window appears centred, hatched over what lay beneath
-# it, in both looks, and Enter closes it; without any display the call
-# returns at once. With --composited a compositing manager (xcompmgr) runs
-# on the server, and the pixels between the hatch lines must show the live
-# screen: they follow when what lies beneath changes.
+# it, in both looks, and Enter closes it; without any display, or with one
+# that does not answer, the call returns at once. With --composited a
+# compositing manager (xcompmgr) runs on the server, and the pixels between
+# the hatch lines must show the live screen: they follow when what lies
+# beneath changes.
 #
 # usage: c_host_on_display.sh C_HOST LIBRARY OUTPUT_FOLDER [--composited]
 set -euo pipefail
@@ -113,6 +114,18 @@ check_untouched() {
 # --- no display at all: the call returns without a window ---------------
 start_host "" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
 expect_clean_exit "without a display"
+
+# --- displays that do not answer, platforms that do not exist: the same ----
+silent=
+for n in $(seq 900 999); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { silent=:$n; break; }
+done
+for setting in "DISPLAY=$silent" "DISPLAY=$silent QT_QPA_PLATFORM=xcb" "QT_QPA_PLATFORM=nonsense" \
+               "WAYLAND_DISPLAY=bogus" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=bogus"; do
+  # shellcheck disable=SC2086 # each setting is a list of words
+  start_host "" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $setting
+  expect_clean_exit "with $setting"
+done
 
 # --- a display of our own -------------------------------------------------
 for n in $(seq 140 239); do

@@ -80,12 +80,19 @@ void VerifyMessageWindow(const QImage& shot, const QImage& beneath, bool modern)
     QVERIFY2(hatch.isEmpty(), qPrintable(hatch));
     if (!modern)
         return;
+    // Outside the outline nothing of the window is drawn: no pen pixel, and
+    // where the bare desktop lay beneath, the bare desktop. (Weston may put
+    // a corner over the game's own window, whose flames flicker.)
     const QSize corner(20, 4);
     for (const QPoint& at : {window.topLeft(), window.topRight() - QPoint(corner.width() - 1, 0),
                              window.bottomLeft() - QPoint(0, corner.height() - 1),
                              window.bottomRight() - QPoint(corner.width() - 1, corner.height() - 1)}) {
-        const QString fault = DesktopFault(shot, QRect(at, corner));
-        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("corner: ") + fault));
+        const QRect block(at, corner);
+        QVERIFY2(!PenBounds(shot.copy(block)).isValid(), "a corner holds the pen colour");
+        if (DesktopFault(beneath, block).isEmpty()) {
+            const QString fault = DesktopFault(shot, block);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("corner: ") + fault));
+        }
     }
 }
 

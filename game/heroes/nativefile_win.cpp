@@ -1,0 +1,147 @@
+#include "game/heroes/nativefile.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+// The lock covers one byte far past any real results file: Windows bars
+// locked bytes to readers, and the hall of fame of another copy of the
+// game must still read the records.
+constexpr quint64 LockOffset = quint64(1) << 40;
+
+OVERLAPPED At(quint64 offset)
+{
+    OVERLAPPED where {};
+    where.Offset = DWORD(offset & 0xffffffffu);
+    where.OffsetHigh = DWORD(offset >> 32);
+    return where;
+}
+
+DWORD Disposition(TNativeFile::TMode mode)
+{
+    switch (mode) {
+    case TNativeFile::TMode::UpdateOrCreate:
+        return OPEN_ALWAYS;
+    case TNativeFile::TMode::CreateNew:
+        return CREATE_NEW;
+    default:
+        return OPEN_EXISTING;
+    }
+}
+
+DWORD Access(TNativeFile::TMode mode)
+{
+    const bool readOnly = mode == TNativeFile::TMode::Read || mode == TNativeFile::TMode::OwnRead;
+    return readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+}
+
+} // namespace
+
+bool TNativeFile::Open(const QString& path, TMode mode, const TNativeFile*)
+{
+    Close();
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    // Others may read, write and remove it meanwhile, as on other systems.
+    const HANDLE handle = CreateFileW(name.c_str(), Access(mode),
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return false;
+    }
+    Handle = handle;
+    return true;
+}
+
+bool TNativeFile::IsOpen() const
+{
+    return Handle != nullptr;
+}
+
+void TNativeFile::Close()
+{
+    if (Handle)
+        CloseHandle(HANDLE(Handle));
+    Handle = nullptr;
+}
+
+qint64 TNativeFile::Size() const
+{
+    LARGE_INTEGER size {};
+    return Handle && GetFileSizeEx(HANDLE(Handle), &size) ? qint64(size.QuadPart) : -1;
+}
+
+qint64 TNativeFile::ReadAt(qint64 offset, char* data, qint64 size) const
+{
+    qint64 done = 0;
+    while (done < size) {
+        OVERLAPPED where = At(quint64(offset + done));
+        DWORD got = 0;
+        const DWORD ask = DWORD(std::min<qint64>(size - done, 1 << 30));
+        if (!ReadFile(HANDLE(Handle), data + done, ask, &got, &where) || got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+bool TNativeFile::WriteAt(qint64 offset, QByteArrayView bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED where = At(quint64(offset + done));
+        DWORD put = 0;
+        const DWORD ask = DWORD(std::min<qint64>(bytes.size() - done, 1 << 30));
+        if (!WriteFile(HANDLE(Handle), bytes.data() + done, ask, &put, &where) || put == 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+bool TNativeFile::Resize(qint64 size)
+{
+    FILE_END_OF_FILE_INFO end {};
+    end.EndOfFile.QuadPart = size;
+    return SetFileInformationByHandle(HANDLE(Handle), FileEndOfFileInfo, &end, sizeof end);
+}
+
+bool TNativeFile::SyncData()
+{
+    return FlushFileBuffers(HANDLE(Handle));
+}
+
+TNativeFile::TLock TNativeFile::TryLock()
+{
+    OVERLAPPED where = At(LockOffset);
+    if (LockFileEx(HANDLE(Handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
+        return TLock::Taken;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? TLock::Busy : TLock::Unsupported;
+}
+
+bool TNativeFile::SameFileAs(const TNativeFile& other) const
+{
+    BY_HANDLE_FILE_INFORMATION mine {}, theirs {};
+    return Handle && other.Handle && GetFileInformationByHandle(HANDLE(Handle), &mine)
+        && GetFileInformationByHandle(HANDLE(other.Handle), &theirs)
+        && mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber
+        && mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
+}
+
+// The folder's access list decides who may put files there.
+bool TNativeFile::OwnerCanWrite(const TNativeFile&) const
+{
+    return true;
+}
+
+bool TNativeFile::Remove(const QString& path)
+{
+    return DeleteFileW(QDir::toNativeSeparators(path).toStdWString().c_str());
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Copies of a suite's own program started as children that write the
+// results file in processes of their own: to be killed, stopped, bounded
+// in time, or run as another user.
+//
+// A suite's main hands its arguments to RunRecorderChild first; the
+// child modes here are then its own.
+
+#include "game/heroes/herofile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+inline const QString RecordOnceMode = QStringLiteral("--record-once");
+inline const QString RecordForeverMode = QStringLiteral("--record-forever");
+
+inline std::unique_ptr<QProcess> StartChild(const QStringList& args,
+                                           const QString& program = QCoreApplication::applicationFilePath())
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProgram(program);
+    child->setArguments(args);
+    child->setWorkingDirectory(QDir::currentPath());
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start();
+    return child;
+}
+
+// The next line the child prints, or nothing when it prints none in time.
+inline std::optional<QByteArray> NextLine(QProcess& child, int milliseconds = 30000)
+{
+    while (!child.canReadLine())
+        if (!child.waitForReadyRead(milliseconds))
+            return std::nullopt;
+    return child.readLine().trimmed();
+}
+
+inline void WaitForParent()
+{
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+inline void PrintLine(const QByteArray& line)
+{
+    std::puts(line.constData());
+    std::fflush(stdout);
+}
+
+// Runs a child to its end within a bound; what it printed, or nothing
+// when it did not end in time or ended badly.
+inline std::optional<QByteArray> RunToEnd(const QStringList& command, int milliseconds = 20000)
+{
+    QProcess child;
+    child.setProgram(command.first());
+    child.setArguments(command.mid(1));
+    child.setWorkingDirectory(QDir::currentPath());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForFinished(milliseconds)) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return std::nullopt;
+    return child.readAllStandardOutput().trimmed();
+}
+
+// One game of НЕМО at level 0 recorded in the given folder; the child then
+// prints where the lookup finds the record (-1: nowhere).
+inline QStringList RecordOnceIn(const QString& folder, const QString& program = QCoreApplication::applicationFilePath())
+{
+    return {program, RecordOnceMode, folder};
+}
+
+#ifdef Q_OS_UNIX
+// Ids that belong to no account: the system takes them as they are.
+inline constexpr uid_t FileOwnerId = 4001;
+inline constexpr uid_t OtherPlayerId = 4002;
+inline constexpr gid_t PlayersGroupId = 4000;
+
+inline bool RunsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// The command run as another player of the group where the suite runs as
+// root, so that permissions bind; as it is otherwise.
+inline QStringList AsOtherPlayer(const QStringList& command)
+{
+    if (!RunsAsRoot())
+        return command;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(OtherPlayerId),
+                       QStringLiteral("--regid=%1").arg(PlayersGroupId), QStringLiteral("--clear-groups"),
+                       QStringLiteral("--")}
+        + command;
+}
+#endif
+
+// The suite's program copied where any user may run it from.
+inline QString ProgramCopyIn(const QTemporaryDir& dir)
+{
+    const QString copy = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!QFile::exists(copy) && !QFile::copy(QCoreApplication::applicationFilePath(), copy))
+        return QString();
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(copy, QFileDevice::Permissions(0x7755));
+    return copy;
+}
+
+// True when args name a child mode of this header; its exit status in `status`.
+inline bool RunRecorderChild(const QStringList& args, int& status)
+{
+    const QString mode = args.value(1);
+    if (mode == RecordOnceMode) {
+        status = QDir::setCurrent(args.value(2)) ? 0 : 2;
+        if (status == 0) {
+            RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"));
+            THeroRecord record;
+            PrintLine(QByteArray::number(FindHeroRecord(QStringLiteral("НЕМО"), 0, record)));
+        }
+        return true;
+    }
+    if (mode == RecordForeverMode) {
+        for (;;) {
+            RecordGameResult(1, 0, 1, 0, QStringLiteral("ЖИВУЧИЙ"));
+            PrintLine("recorded");
+        }
+    }
+    return false;
+}

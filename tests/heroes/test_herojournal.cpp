@@ -1,0 +1,206 @@
+// The rollback journal: what a journal left by a killed update puts back,
+// journals that are none of this file's, and whatever else may lie under
+// the journal's name. Every game still counts, and nothing stays behind.
+
+#include "game/heroes/herojournal.h"
+#include "tests/heroes/herochild.h"
+#include "tests/heroes/herofixture.h"
+
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString JournalName = QString::fromLatin1(HeroJournalFileName);
+
+QByteArray Players()
+{
+    return RecordBytes("ALPHA", 0, 1, 2, 3, 4) + RecordBytes("BRAVO", 0, 5, 6, 7, 8)
+        + RecordBytes("CHARLIE", 0, 9, 10, 11, 12);
+}
+
+// BRAVO's record after one more won game.
+QByteArray BravoAfter()
+{
+    return RecordBytes("BRAVO", 0, 6, 6, 9, 48);
+}
+
+bool WriteJournal(const QByteArray& bytes)
+{
+    QFile journal(JournalName);
+    return journal.open(QIODevice::WriteOnly) && journal.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestHeroJournal : public QObject {
+    Q_OBJECT
+    TTempCurrentDir current;
+
+private slots:
+    void init() { QVERIFY(current.Enter()); }
+    void cleanup() { current.Leave(); }
+
+    // A killed update of BRAVO left its journal and the file as `file`; the
+    // next game, a new player's, first settles BRAVO's slot as `settled`.
+    void leftJournalIsSettledFirst_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QByteArray>("settled");
+        const QByteArray players = Players();
+        const THeroJournalEntry bravo{72, 216, players.mid(72, 72), BravoAfter()};
+        QByteArray torn = players;
+        torn.replace(72, 40, BravoAfter().left(40));
+        QTest::newRow("a torn record gets its old bytes back")
+            << torn << EncodeHeroJournal(bravo) << players;
+        QByteArray whole = players;
+        whole.replace(72, 72, BravoAfter());
+        QTest::newRow("a record that got there whole stays")
+            << whole << EncodeHeroJournal(bravo) << whole;
+        QTest::newRow("killed before the record was touched")
+            << players << EncodeHeroJournal(bravo) << players;
+        const QByteArray partial = RecordBytes("DELTA", 0, 1, 1, 1, 1).left(20);
+        const THeroJournalEntry append{216, 236, partial, RecordBytes("ECHO", 0, 1, 0, 2, 10)};
+        QTest::newRow("a torn append is cut back")
+            << players + RecordBytes("ECHO", 0, 1, 0, 2, 10).left(50) << EncodeHeroJournal(append)
+            << players + partial;
+        QByteArray badSum = EncodeHeroJournal(bravo);
+        badSum[badSum.size() - 1] = char(badSum.back() ^ 1);
+        QTest::newRow("a journal cut short is not followed")
+            << players << EncodeHeroJournal(bravo).left(100) << players;
+        QTest::newRow("a journal with a wrong checksum is not followed") << players << badSum << players;
+        const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter()};
+        QTest::newRow("a journal past the end of the file is not followed")
+            << players << EncodeHeroJournal(far) << players;
+        QTest::newRow("an empty journal") << players << QByteArray() << players;
+    }
+    void leftJournalIsSettledFirst()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, journal);
+        QFETCH(QByteArray, settled);
+        QVERIFY(WriteHeroFileBytes(file));
+        QVERIFY(WriteJournal(journal));
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+
+        const qint64 whole = settled.size() / HeroRecordSize * HeroRecordSize;
+        QCOMPARE(HeroFileBytes(), settled.left(whole) + RecordBytes("NEW", 0, 1, 0, 2, 10));
+        QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
+    }
+
+    // The same journal, settled by the game of the very player it was
+    // writing: the game adds to the settled record.
+    void leftJournalOfTheSamePlayer()
+    {
+        QByteArray torn = Players();
+        torn.replace(72, 30, BravoAfter().left(30));
+        QVERIFY(WriteHeroFileBytes(torn));
+        QVERIFY(WriteJournal(EncodeHeroJournal({72, 216, Players().mid(72, 72), BravoAfter()})));
+
+        RecordGameResult(1, 0, 40, 2, QStringLiteral("BRAVO"));
+
+        QByteArray expected = Players();
+        expected.replace(72, 72, BravoAfter());
+        QCOMPARE(HeroFileBytes(), expected);
+    }
+
+    void journalRoundTrips()
+    {
+        const THeroJournalEntry entry{144, 170, QByteArray(26, 'p'), RecordBytes("ECHO", 2, 1, 0, 2, 10)};
+        const auto decoded = DecodeHeroJournal(EncodeHeroJournal(entry));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->Offset, entry.Offset);
+        QCOMPARE(decoded->SizeBefore, entry.SizeBefore);
+        QCOMPARE(decoded->Before, entry.Before);
+        QCOMPARE(decoded->After, entry.After);
+        // The length of the old bytes must agree with the size and the offset.
+        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({144, 170, QByteArray(25, 'p'), entry.After})));
+        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({100, 172, QByteArray(72, 'p'), entry.After})));
+    }
+
+#ifdef Q_OS_UNIX
+    // A journal that a stranger left in a shared folder is not followed.
+    void strangersJournalIsNotFollowed()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can give a file to a stranger");
+        QVERIFY(WriteHeroFileBytes(Players()));
+        QVERIFY(QFile::setPermissions(QString::fromLatin1(HeroFileName),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QByteArray hostile = Players().mid(72, 72);
+        hostile[52] = char(0x7f);
+        QVERIFY(WriteJournal(EncodeHeroJournal({72, 216, hostile, BravoAfter()})));
+        QCOMPARE(::chown(HeroJournalFileName, OtherPlayerId, PlayersGroupId), 0);
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+
+        QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 1, 0, 2, 10));
+    }
+
+    // Whatever lies under the names beside the results file, the game goes
+    // on at once and counts; nothing that a link points to is touched. Each
+    // game runs in a child that must end within a bound.
+    void namesBesideTheFileNeverBlock_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a pipe named as the old lock file") << "lock pipe";
+        QTest::newRow("a pipe named as the journal") << "journal pipe";
+        QTest::newRow("a directory named as the journal") << "journal directory";
+        QTest::newRow("a link named as the journal, to another file") << "journal link";
+        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
+        QTest::newRow("a second name of the results file") << "hard link";
+    }
+    void namesBesideTheFileNeverBlock()
+    {
+        QFETCH(QString, what);
+        QVERIFY(WriteHeroFileBytes(Players()));
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(Players());
+        }
+        if (what == u"lock pipe")
+            QCOMPARE(::mkfifo("Wavlorn.dat.lock", 0600), 0);
+        else if (what == u"journal pipe")
+            QCOMPARE(::mkfifo(HeroJournalFileName, 0600), 0);
+        else if (what == u"journal directory")
+            QVERIFY(QDir().mkdir(JournalName));
+        else if (what == u"journal link")
+            QCOMPARE(::symlink(QFile::encodeName(victim).constData(), HeroJournalFileName), 0);
+        else if (what == u"dangling link")
+            QCOMPARE(::symlink(QFile::encodeName(elsewhere.filePath("none")).constData(), HeroJournalFileName), 0);
+        else
+            QCOMPARE(::link(HeroFileName, HeroJournalFileName), 0);
+
+        const auto found = RunToEnd(RecordOnceIn(current.Path()));
+
+        QVERIFY2(found, "the game did not end in time");
+        QCOMPARE(*found, QByteArray("3"));
+        QCOMPARE(HeroFileBytes(), Players() + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Players());
+        QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
+    }
+#endif
+};
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    if (RunRecorderChild(QCoreApplication::arguments(), status))
+        return status;
+    TestHeroJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_herojournal.moc"
