@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -233,7 +232,7 @@ void TestKeyboard::wholeGameByKeys()
                         auto* hero = ActiveModal<TFHero>();
                         Activate(hero);
                         QCOMPARE(hero->Rang->currentIndex(), int(w.LevelIndex));
-                        const int row = FindListItem(QStringLiteral("КЛАВА"), hero->HeroList);
+                        const int row = FindListItem(QStringLiteral("КЛАВА"), hero->HeroRows);
                         QVERIFY2(row >= 0, "the game is in the hall of fame");
                         QCOMPARE(KeyboardTarget(), static_cast<QWidget*>(hero->Button1));
                         Press(Qt::Key_Space);
