@@ -19,6 +19,25 @@ const std::array<QString, 4> ShipNames{
     QStringLiteral("Корабль из трёх клеток"), QStringLiteral("Корабль из четырёх клеток")};
 const QString PlacingHint = QStringLiteral("двойной щелчок — поставить, правая кнопка — повернуть");
 
+// Only what the player sees: the enemy's ships show once hit.
+QString EnemyCellText(const TCell& cell)
+{
+    if (cell.State == 0)
+        return QStringLiteral("не обстреляна");
+    if (cell.State == 2)
+        return QStringLiteral("корабль потоплен");
+    return cell.Decks > 0 ? QStringLiteral("попадание") : QStringLiteral("промах");
+}
+
+QString PlayerCellText(const TCell& cell)
+{
+    if (cell.State == 2)
+        return QStringLiteral("ваш корабль потоплен");
+    if (cell.State == 1)
+        return cell.Decks > 0 ? QStringLiteral("ваш корабль подбит") : QStringLiteral("промах противника");
+    return cell.Decks > 0 ? QStringLiteral("ваш корабль") : QStringLiteral("вода");
+}
+
 void Describe(QWidget* control, const QString& name, const QString& description)
 {
     control->setAccessibleName(name);
@@ -45,6 +64,9 @@ void TFSEA::SetUpGuidance()
     Describe(Sea2, QStringLiteral("Вражеская территория"),
              QStringLiteral("Поле кораблей противника, 10 на 10 клеток. Стрелки выбирают клетку, "
                             "Enter или Пробел — выстрел."));
+
+    Sea->SetCellDescriber([this](QPoint cell) { return PlayerCellText(PlayerBoard.at(cell.x(), cell.y())); });
+    Sea2->SetCellDescriber([this](QPoint cell) { return EnemyCellText(EnemyBoard.at(cell.x(), cell.y())); });
 
     Label4->setToolTip(QStringLiteral("Ваш счёт: подбитые клетки кораблей противника"));
     Describe(Label4, QStringLiteral("Ваш счёт"), QStringLiteral("Подбитые вами клетки кораблей противника"));

@@ -112,9 +112,12 @@ QAccessibleInterface* TCellAccessible::parent() const
 
 QString TCellAccessible::text(QAccessible::Text t) const
 {
-    if (t != QAccessible::Name)
-        return {};
-    return TBoardControl::CellName(TBoardControl::CellOfIndex(Index));
+    const QPoint cell = TBoardControl::CellOfIndex(Index);
+    if (t == QAccessible::Name)
+        return TBoardControl::CellName(cell);
+    if (t == QAccessible::Description)
+        return Board->Board()->CellDescription(cell);
+    return {};
 }
 
 QRect TCellAccessible::rect() const

@@ -4,14 +4,17 @@
 // While it has the keyboard focus it frames one cell, its focus cell, over
 // the picture (the picture itself stays untouched), and it hands every key
 // to the window through KeyDown. Its accessible interface reports the cells
-// as children named as on a paper board, "Б-5", with the focus cell as the
-// current one, so a screen reader can follow the game.
+// as children named as on a paper board, "Б-5", described by what they show,
+// with the focus cell as the current one, so a screen reader can follow the
+// game.
 
 #include "game/window/imagecontrol.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class TBoardControl : public TImageControl {
     Q_OBJECT
@@ -24,6 +27,11 @@ public:
     void SetFocusCell(QPoint cell);
     // The cell's rectangle in logical pixels.
     QRect CellRect(QPoint cell) const;
+
+    // What a cell shows, for a screen reader: "промах", "ваш корабль".
+    using TCellDescriber = std::function<QString(QPoint cell)>;
+    void SetCellDescriber(TCellDescriber describer) { Describer = std::move(describer); }
+    QString CellDescription(QPoint cell) const { return Describer ? Describer(cell) : QString(); }
 
     // It lost the keyboard by being disabled and waits to take it back.
     bool AwaitsFocus() const { return RegainFocus; }
@@ -51,6 +59,7 @@ private:
     void ReportFocusCell();
 
     QPoint Focus{1, 1};
+    TCellDescriber Describer;
     // Disabling a control takes its focus away. When the board loses the
     // keyboard that way, it takes it back once enabled again, unless the
     // keyboard has gone elsewhere meanwhile: the player who fires from the

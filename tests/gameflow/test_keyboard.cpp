@@ -116,6 +116,8 @@ private slots:
     void focusCellKeys();
     void focusFrame();
     void namesAndTooltips();
+    void cellDescriptions_data();
+    void cellDescriptions();
     void helpWindow_data();
     void helpWindow();
     void hallOfFameShortcut();
@@ -383,6 +385,46 @@ void TestKeyboard::namesAndTooltips()
     QCOMPARE(QAccessible::queryAccessibleInterface(w.Label5)->text(QAccessible::Name),
              QStringLiteral("Счёт противника: 0"));
     QCOMPARE(QAccessible::queryAccessibleInterface(w.Label5)->text(QAccessible::Value), QStringLiteral("0"));
+}
+
+void TestKeyboard::cellDescriptions_data()
+{
+    QTest::addColumn<bool>("enemy");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("decks");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("enemy water") << true << 0 << 0 << "не обстреляна";
+    QTest::newRow("enemy ship, not fired at") << true << 0 << 3 << "не обстреляна";
+    QTest::newRow("enemy miss") << true << 1 << 0 << "промах";
+    QTest::newRow("enemy hit") << true << 1 << 2 << "попадание";
+    QTest::newRow("enemy sunk, grave drawn") << true << 2 << 0 << "корабль потоплен";
+    QTest::newRow("own water") << false << 0 << 0 << "вода";
+    QTest::newRow("own ship") << false << 0 << 4 << "ваш корабль";
+    QTest::newRow("own miss") << false << 1 << 0 << "промах противника";
+    QTest::newRow("own hit") << false << 1 << 1 << "ваш корабль подбит";
+    QTest::newRow("own sunk") << false << 2 << 0 << "ваш корабль потоплен";
+}
+
+// A screen reader hears what the cell shows; the enemy's ships stay hidden
+// until hit.
+void TestKeyboard::cellDescriptions()
+{
+    QFETCH(bool, enemy);
+    QFETCH(int, state);
+    QFETCH(int, decks);
+    QFETCH(QString, description);
+
+    TTestWindow w;
+    TBoard& board = enemy ? w.EnemyBoard : w.PlayerBoard;
+    const QPoint cell(3, 7);
+    board.at(cell.x(), cell.y()).State = std::uint8_t(state);
+    board.at(cell.x(), cell.y()).Decks = std::uint8_t(decks);
+    QWidget* picture = enemy ? static_cast<QWidget*>(w.Sea2) : static_cast<QWidget*>(w.Sea);
+    QAccessibleInterface* child =
+        QAccessible::queryAccessibleInterface(picture)->child(TBoardControl::CellIndex(cell));
+    QCOMPARE(child->text(QAccessible::Name), QStringLiteral("В-7"));
+    QCOMPARE(child->text(QAccessible::Description), description);
 }
 
 void TestKeyboard::helpWindow_data()
