@@ -155,6 +155,7 @@ void TFSEA::FireAtFocusCell()
     const TShiftState leftAlone{Qt::LeftButton, Qt::NoModifier, false};
     Sea2MouseDown(Qt::LeftButton, leftAlone, CellLeft(cell.x()) + CellWidth / 2,
                   CellTop(cell.y()) + CellHeight / 2);
+    Sea2->AnnounceFocusCell(); // a hit keeps the turn, and the focus
 }
 
 // The same length while it is offered, else the next shorter, then the

@@ -43,8 +43,7 @@ void TBoardControl::SetFocusCell(QPoint cell)
     Focus = cell;
     update(old);
     update(CellRect(Focus));
-    if (hasFocus())
-        ReportFocusCell();
+    AnnounceFocusCell();
 }
 
 QRect TBoardControl::CellRect(QPoint cell) const
@@ -95,7 +94,7 @@ void TBoardControl::focusInEvent(QFocusEvent* event)
     TImageControl::focusInEvent(event);
     RegainFocus = false;
     update(CellRect(Focus));
-    ReportFocusCell();
+    AnnounceFocusCell();
 }
 
 // While it is disabled the control no longer counts as enabled, so a loss
@@ -130,8 +129,10 @@ bool TBoardControl::focusNextPrevChild(bool next)
     return TImageControl::focusNextPrevChild(next);
 }
 
-void TBoardControl::ReportFocusCell()
+void TBoardControl::AnnounceFocusCell()
 {
+    if (!hasFocus())
+        return;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(CellIndex(Focus));
     QAccessible::updateAccessibility(&focus);

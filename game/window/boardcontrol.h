@@ -25,6 +25,8 @@ public:
     QPoint FocusCell() const { return Focus; }
     // Held to the board; repaints the frame and tells a screen reader.
     void SetFocusCell(QPoint cell);
+    // Tells a screen reader the focus cell again, after what it shows changed.
+    void AnnounceFocusCell();
     // The cell's rectangle in logical pixels.
     QRect CellRect(QPoint cell) const;
 
@@ -56,7 +58,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void ReportFocusCell();
 
     QPoint Focus{1, 1};
     TCellDescriber Describer;
