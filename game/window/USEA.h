@@ -7,14 +7,20 @@
 //   USEA_drawing.cpp    board pictures, markers, sprites, explosion, timers
 //   USEA_gameflow.cpp   new game, the game loop, the player's shot
 //   USEA_placement.cpp  manual placement of the player's fleet
+//   USEA_keyboard.cpp   the whole game from the keyboard, through the
+//                       same handlers as the mouse
+//   USEA_guidance.cpp   tooltips, accessible names, shortcuts, the help
 
 #include "game/engine/board.h"
+#include "game/window/boardcontrol.h"
 #include "game/window/imagecontrol.h"
+#include "game/window/scorelabel.h"
 #include "game/engine/opponent.h"
 #include "game/engine/opponenthost.h"
 #include "game/sound/explosionsound.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QMainWindow>
 #include <QString>
 
@@ -24,6 +30,7 @@
 class QAction;
 class QActionGroup;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -57,20 +64,20 @@ public:
     QToolButton* SpeedButton2 = nullptr; // size button "X2", ships of two
     QToolButton* SpeedButton3 = nullptr; // size button "X3", ships of three
     QToolButton* SpeedButton4 = nullptr; // size button "X4", the ship of four
-    QLabel* Label4 = nullptr;            // the player's score, beside "Вы"
-    QLabel* Label5 = nullptr;            // the computer's score, beside "Оппонент"
+    TScoreLabel* Label4 = nullptr;       // the player's score, beside "Вы"
+    TScoreLabel* Label5 = nullptr;       // the computer's score, beside "Оппонент"
     QLabel* Label6 = nullptr;            // caption "Вы"
     QLabel* Label7 = nullptr;            // caption "Оппонент"
     QLabel* Label3 = nullptr;            // aiming indicator "Прицеливаюсь..."
     QFrame* Panel1 = nullptr;            // raised container of both boards
     QFrame* Panel2 = nullptr;            // sunken frame of the left board
-    TImageControl* Sea = nullptr;        // left board, the player's fleet
+    TBoardControl* Sea = nullptr;        // left board, the player's fleet
     TImageControl* LocBot = nullptr;     // ghost ship that follows the pointer
     QFrame* Bevel1 = nullptr;            // raised divider between the boards
     QFrame* Panel3 = nullptr;            // sunken frame of the right board
     // Right board, the computer's fleet; enabled while it is the player's
     // turn. Read that with Sea2->isEnabledTo(Panel3), its own state.
-    TImageControl* Sea2 = nullptr;
+    TBoardControl* Sea2 = nullptr;
     QPushButton* Button1 = nullptr;      // "Новая Игра"
     QPushButton* Button4 = nullptr;      // "Начать игру"
     QTimer* Situation = nullptr;         // 150 ms redraw of the right board
@@ -102,7 +109,7 @@ public:
     QAction* N18 = nullptr;          // option "Показывать целые корабли при завершении игры"
     QMenu* N5 = nullptr;             // menu "Помощь"
     QAction* N6 = nullptr;           // "О программе"
-    QAction* N7 = nullptr;           // "Справка", does nothing
+    QAction* N7 = nullptr;           // "Справка", the help window
 
     TSpeaker& Speaker;
 
@@ -154,6 +161,7 @@ public:
     void N19Click(); // "Нептун"
     void N15Click(); // "Книга героев"
     void N6Click();  // "О программе"
+    void N7Click();  // "Справка"
     void FormCreate();
 
     // "Бурунец," + LevelName + " " + PlayerName.
@@ -186,6 +194,13 @@ public:
     void SeaMouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
     void SeaDblClick();
     void ShowGhostShip(int length, int orientation);
+    // The cell a drop would take: the ghost's first cell, 0 or 11 beyond
+    // the board.
+    QPoint DropCell() const;
+
+    // Keyboard play: the keys of the boards while they have the focus.
+    void SeaKeyDown(QKeyEvent* event);
+    void Sea2KeyDown(QKeyEvent* event);
 
     // Board drawing.
     void SetUpBoards();
@@ -216,6 +231,8 @@ private:
     void WireControls();
     void LoadBoardArtwork(); // the sea and the image lists, at this scale
     void ChooseLevel(QAction* item, TLevel level, std::int32_t slack);
+    void SetUpKeyboard();  // focus order, the boards' keys
+    void SetUpGuidance();  // tooltips, accessible names, shortcuts
 
     bool Leaving = false;      // "Выход" is running its message passes
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
@@ -231,6 +248,16 @@ private:
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota
     QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
+    // Keyboard steps: each acts through a mouse handler.
+    void MoveGhostTo(QPoint cell);
+    void TurnGhost();
+    void DropGhost();
+    void FireAtFocusCell();
+    void FocusSizeButton(int length); // that length's button, or the next one offered
+    // The keyboard goes on to control when it is on one of the game's
+    // controls (or held for a disabled board); a game played with the mouse
+    // leaves the focus on the client area.
+    void KeepKeyboardOn(QWidget* control);
     // "Выход" has begun: a click that was still waiting starts no game.
     bool ProgramEnding() const;
 };

@@ -91,8 +91,10 @@ void TFSEA::Button1Click()
     Label5->setText(QStringLiteral("0"));
     LayOutRandomFleet(EnemyBoard, [] { QCoreApplication::processEvents(); });
     ShowSizeButtons();
+    KeepKeyboardOn(SpeedButton1);
     WaitForFleetPlaced();
     Button4->show();
+    KeepKeyboardOn(Button4);
     Button1->hide();
     SyncMenuTwins();
     SetLevelMenuEnabled(false);
@@ -175,6 +177,7 @@ void TFSEA::Button4Click()
     Sea2->setEnabled(true);
     EnableTimer(Situation);
     EnableTimer(Timer1);
+    KeepKeyboardOn(Sea2);
     Button4->hide();
     Button1->hide();
     SyncMenuTwins();
@@ -228,6 +231,7 @@ void TFSEA::EndGame()
     else
         AnnounceLoss();
     Button1->show();
+    KeepKeyboardOn(Button1);
     SyncMenuTwins();
     SetLevelMenuEnabled(true);
     if (N18->isChecked())

@@ -90,11 +90,17 @@ void TFSEA::SeaMouseDown(Qt::MouseButton button, TShiftState shift, int, int)
     ShowGhostShip(SelectedSize, PlaceHorizontal);
 }
 
+QPoint TFSEA::DropCell() const
+{
+    return QPoint(ColumnAt(LocBot->x() + DropOffset.x()), RowAt(LocBot->y() + DropOffset.y()));
+}
+
 // A drop the rule refuses changes nothing: the ghost stays for another try.
 void TFSEA::SeaDblClick()
 {
-    const int col = ColumnAt(LocBot->x() + DropOffset.x());
-    const int row = RowAt(LocBot->y() + DropOffset.y());
+    const QPoint drop = DropCell();
+    const int col = drop.x();
+    const int row = drop.y();
     if (SelectedSize == 0) {
         HideGhostShip();
         return;

@@ -89,9 +89,11 @@ QFrame* MakeFrame(QWidget* parent, QFrame::Shadow shadow, const QRect& place)
 }
 
 // A score: lime digits on black.
-QLabel* MakeScore(QWidget* parent, const QRect& place)
+TScoreLabel* MakeScore(QWidget* parent, const QRect& place)
 {
-    QLabel* label = MakeLabel(parent, QStringLiteral("0"), place);
+    auto* label = new TScoreLabel(QStringLiteral("0"), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
     label->setFixedSize(place.size());
     label->setAlignment(Qt::AlignCenter);
     label->setFont(BoldFont(parent->font(), 19));
@@ -109,7 +111,8 @@ QToolButton* MakeSizeButton(QWidget* parent, const QString& caption, int left)
     button->setText(caption);
     button->setFont(BoldFont(parent->font(), 0));
     button->setGeometry(left, 226, 25, 25);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->hide();
     return button;
 }
@@ -135,6 +138,8 @@ TFSEA::TFSEA(TSpeaker& speaker, QWidget* parent)
     CreateMenu();
     CreateTimers();
     WireControls();
+    SetUpKeyboard();
+    SetUpGuidance();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
     adjustSize();
@@ -183,7 +188,7 @@ void TFSEA::CreateControls()
 
     Panel1 = MakeFrame(w, QFrame::Raised, QRect(0, 0, 416, 206));
     Panel2 = MakeFrame(Panel1, QFrame::Sunken, QRect(1, 1, 207, 204));
-    Sea = new TImageControl(Panel2);
+    Sea = new TBoardControl(Panel2);
     Sea->setGeometry(1, 1, 114, 106);
     Sea->setAttribute(Qt::WA_OpaquePaintEvent);
     LocBot = new TImageControl(Panel2);
@@ -192,7 +197,7 @@ void TFSEA::CreateControls()
     LocBot->setEnabled(false);
     Bevel1 = MakeFrame(Panel1, QFrame::Raised, QRect(208, 1, 7, 204));
     Panel3 = MakeFrame(Panel1, QFrame::Sunken, QRect(215, 1, 200, 204));
-    Sea2 = new TImageControl(Panel3);
+    Sea2 = new TBoardControl(Panel3);
     Sea2->setGeometry(1, 1, 105, 105);
     Sea2->setAttribute(Qt::WA_OpaquePaintEvent);
     Sea2->setEnabled(false);

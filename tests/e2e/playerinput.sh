@@ -131,10 +131,15 @@ choose_level() {
   await_title "Бурунец,$2 "
 }
 
-# Clicks "Новая Игра" and answers the name dialog: $1 is typed into it, or
-# the name it proposes is taken when $1 is empty. $2 is the title expected.
+# Clicks "Новая Игра" and answers the name dialog.
 new_game() {
   click_at $(client_point "${new_game_button[@]}")
+  answer_name_dialog "$@"
+}
+
+# The name dialog: $1 is typed into it, or the name it proposes is taken
+# when $1 is empty. $2 is the title expected.
+answer_name_dialog() {
   local dialog
   dialog=$(window_titled "Назовитесь" 30) || fail "no name dialog"
   await_focus "$dialog" || fail "the name dialog has no focus"
@@ -239,15 +244,29 @@ fire_at() {
   for attempt in $(seq 1 15); do
     [[ -n $(message_window) ]] && return 1
     click_at "$x" "$y"
-    for wait in $(seq 1 30); do
-      [[ -n $(message_window) ]] && return 1
-      screenshot "$work/after.png"
-      crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
-      (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
-      sleep 0.1
-    done
+    await_shot "$col" "$row" && return 0
+    $message_came && return 1
   done
   fail "the shot at $col,$row never took (see $work/after.png)"
+}
+
+# Waits up to three seconds for cell $1,$2 of the right board to differ
+# from $work/cell-before.png. True when it does; false otherwise, with
+# message_came set when the game's message came instead.
+await_shot() {
+  local col=$1 row=$2
+  message_came=false
+  for wait in $(seq 1 30); do
+    if [[ -n $(message_window) ]]; then
+      message_came=true
+      return 1
+    fi
+    screenshot "$work/after.png"
+    crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
+    (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Closes the message window $1 with Enter.

@@ -1,0 +1,70 @@
+#pragma once
+// A board: an image control of 10 x 10 cells that the keyboard can reach.
+//
+// While it has the keyboard focus it frames one cell, its focus cell, over
+// the picture (the picture itself stays untouched), and it hands every key
+// to the window through KeyDown. Its accessible interface reports the cells
+// as children named as on a paper board, "Б-5", described by what they show,
+// with the focus cell as the current one, so a screen reader can follow the
+// game.
+
+#include "game/window/imagecontrol.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class TBoardControl : public TImageControl {
+    Q_OBJECT
+public:
+    explicit TBoardControl(QWidget* parent = nullptr);
+
+    // Column and row, 1..10.
+    QPoint FocusCell() const { return Focus; }
+    // Held to the board; repaints the frame and tells a screen reader.
+    void SetFocusCell(QPoint cell);
+    // Tells a screen reader the focus cell again, after what it shows changed.
+    void AnnounceFocusCell();
+    // The cell's rectangle in logical pixels.
+    QRect CellRect(QPoint cell) const;
+
+    // What a cell shows, for a screen reader: "промах", "ваш корабль".
+    using TCellDescriber = std::function<QString(QPoint cell)>;
+    void SetCellDescriber(TCellDescriber describer) { Describer = std::move(describer); }
+    QString CellDescription(QPoint cell) const { return Describer ? Describer(cell) : QString(); }
+
+    // It lost the keyboard by being disabled and waits to take it back.
+    bool AwaitsFocus() const { return RegainFocus; }
+
+    // "А-1" .. "К-10": the column's letter (А to К without Й), the row.
+    static QString CellName(QPoint cell);
+    // 0..99, column by column within each row, as the accessible children.
+    static int CellIndex(QPoint cell);
+    static QPoint CellOfIndex(int index);
+
+signals:
+    // A key pressed while the board has the focus. A receiver that does not
+    // accept the event leaves it to the board's parents.
+    void KeyDown(QKeyEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+
+    QPoint Focus{1, 1};
+    TCellDescriber Describer;
+    // Disabling a control takes its focus away. When the board loses the
+    // keyboard that way, it takes it back once enabled again, unless the
+    // keyboard has gone elsewhere meanwhile: the player who fires from the
+    // keyboard keeps his place across the computer's turn.
+    bool RegainFocus = false;
+    QPointer<QWidget> FocusTakenBy;
+};
