@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The program's figures, measured in one run and printed as one table:
-# start-up, memory, processor use while the game waits and while it plays,
+# start-up, memory and libraries against a bare Qt main window with one menu
+# (the floor every Qt program stands on), processor use while the game waits
+# and while it plays,
 # the computer's target choice, the random layout, the speaker and the
 # results file. Builds the bench preset first (a no-op when it is built).
 #
 # The real-display figures come from X servers of their own (Xvfb), so the
 # machine's display is neither needed nor disturbed.
 #
-# usage: bench/run-all.sh
+# usage: bench/run-all.sh [launches of the game and of the bare window, default 15]
 set -euo pipefail
+launches=${1:-15}
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 build=build/bench
@@ -83,14 +86,30 @@ hall_ms=$(fixed "$(field "$work/heroes" "$hall_name" real_time)" 0)
 hall_open_mib=$(fixed "$(field "$work/heroes" "$hall_name" open_MiB)" 1)
 hall_after_mib=$(fixed "$(field "$work/heroes" "$hall_name" after_MiB)" 1)
 
-step "main window: start-up, memory, idle, timers, redraw"
-bash bench/window/bench_window.sh "$build" 7 >"$logs/window.txt" 2>&1
+step "start-up, memory and libraries against a bare Qt window, $launches launches each"
+bash bench/startup/bench_startup.sh "$build" "$launches" >"$logs/startup.txt" 2>&1
+# Fields $2 (the game's median) and $3 (the floor's) of figure $1.
+startup_figure() {
+  sed -n "s/^$1: *//p" "$logs/startup.txt" | head -n 1 | awk -v n="$2" '{ print $(n - 1) }' | grep . ||
+    { echo "no '$1' in $logs/startup.txt" >&2; exit 1; }
+}
+ratio() {
+  fixed "$(awk -v a="$1" -v b="$2" 'BEGIN { print a / b }')" 2
+}
+shown_ms=$(startup_figure "main window shown, ms" 2)
+floor_ms=$(startup_figure "main window shown, ms" 3)
+splash_ms=$(startup_figure "splash shown, ms" 2)
+idle_rss_kb=$(startup_figure "resident memory, kB" 2)
+floor_rss_kb=$(startup_figure "resident memory, kB" 3)
+libraries=$(startup_figure "shared libraries" 2)
+floor_libraries=$(startup_figure "shared libraries" 3)
+
+step "main window: idle, timers, redraw"
+bash bench/window/bench_window.sh "$build" >"$logs/window.txt" 2>&1
 window_figure() {
   sed -n "s/^$1: *//p" "$logs/window.txt" | head -n 1 | awk -v n="$2" '{ print $n }' | grep . ||
     { echo "no '$1' in $logs/window.txt" >&2; exit 1; }
 }
-launch_ms=$(window_figure "launch to window shown" 2)
-idle_rss_kb=$(window_figure "idle window resident memory" 1)
 idle_cpu=$(window_figure "idle window processor use" 1)
 timers_cpu=$(window_figure "timers over 20 hit cells per board" 1)
 redraw_us=$(window_figure "one redraw pass over 20 hit cells" 2)
@@ -158,8 +177,10 @@ mib() {
 cat <<EOF
 | Figure | Measured | Bar |
 |---|---|---|
-| start-up to the main window shown (median of 7) | $launch_ms ms | |
-| resident memory, idle main window | $(mib "$idle_rss_kb") MiB | |
+| start-up to the main window shown, against a bare Qt window (medians of $launches) | $(fixed "$shown_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$shown_ms" "$floor_ms") × | ≤ 1.25 × |
+| start-up to the splash shown, against the bare window | $(fixed "$splash_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$splash_ms" "$floor_ms") × | ≤ 1.1 × |
+| resident memory, idle main window, against the bare window | $(mib "$idle_rss_kb") / $(mib "$floor_rss_kb") MiB = $(ratio "$idle_rss_kb" "$floor_rss_kb") × | ≤ 1.1 × |
+| shared libraries mapped, idle main window, against the bare window | $libraries / $floor_libraries | ≤ $((floor_libraries + 10)) |
 | resident memory, waiting for the player's shot | $(mib "$game_rss_kb") MiB | |
 | processor, idle main window | $idle_cpu % of a core | < 1 % |
 | processor, waiting for the player's placement | $placement_cpu_inside % of a core (the program through real input: $placement_cpu %) | < 1 % |

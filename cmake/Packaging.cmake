@@ -14,8 +14,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Cyrillic text needs a font that has it; Qt finds DejaVu through fontconfig.
 # Qt's own buttons and menus speak Russian through Qt's translations. On a
 # Wayland desktop Qt runs natively with its Wayland platform, else through
-# XWayland.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-translations-l10n")
+# XWayland. SDL is loaded at the first tone rather than linked, so
+# dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-translations-l10n, libsdl2-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,6 +1,8 @@
+#include "game/fontwarmup.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
 #include "game/bridge/apptitle.h"
+#include "resources/artpixmap.h"
 #include "common/qttranslation.h"
 
 #include <QApplication>
@@ -9,7 +11,12 @@
 
 int main(int argc, char* argv[])
 {
+    // The fonts' configuration loads while the display is connected, and the
+    // pictures decode while the splash is built.
+    TFontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
+    DecodeArtAhead(app.devicePixelRatio());
     // The interface is Russian whatever the player's locale: Qt's own
     // buttons and menus too.
     QTranslator qtRussian;
@@ -18,7 +25,7 @@ int main(int argc, char* argv[])
     // window is being built.
     ShowSplash();
     SetApplicationTitle(QStringLiteral("Бурунец"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    app.setWindowIcon(QIcon(LoadArtPixmap(QStringLiteral("icon"))));
     TFSEA window;
     window.show();
     return app.exec();

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The main window's figures, under an X server of its own:
-#   the time from launch of kelvora to its window shown (median of runs),
-#   the resident memory and the processor use of the idle window,
+#   the processor use of the idle window,
 #   the processor use of both timers over 20 hit cells per board,
 #   the cost of one redraw pass.
-# Usage: bench/window/bench_window.sh [build dir, default build/bench] [runs, default 7]
+# Start-up and memory against a bare Qt window: bench/startup/bench_startup.sh.
+# Usage: bench/window/bench_window.sh [build dir, default build/bench]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/bench}
-runs=${2:-7}
 kelvora=$build/bin/kelvora
 boards=$build/bench/window/bench_boards
 for program in "$kelvora" "$boards"; do
@@ -37,9 +36,6 @@ export DISPLAY=:$display
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR
 
-now_ns() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 # xdotool's own --sync polls only twice a second: poll every 10 ms instead.
 wait_for_window() {
   until xdotool search --onlyvisible --name 'Бурунец' >/dev/null 2>&1; do sleep 0.01; done
@@ -55,21 +51,9 @@ stop_game() {
   game_pid=
 }
 
-launch_ms=()
-for ((i = 0; i < runs; i++)); do
-  t0=$(now_ns)
-  start_game
-  wait_for_window
-  t1=$(now_ns)
-  launch_ms+=($(( (t1 - t0) / 1000000 )))
-  stop_game
-done
-echo "launch to window shown: median $(printf '%s\n' "${launch_ms[@]}" | median) ms over $runs runs (${launch_ms[*]})"
-
 start_game
 wait_for_window
 sleep 2
-echo "idle window resident memory: $(awk '/^VmRSS/ { print $2, $3 }' "/proc/$game_pid/status")"
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)
 period=5

@@ -1,11 +1,8 @@
 #include "game/sound/soundcard.h"
 
-#include "game/sound/squarewave.h"
-#include "game/sound/timerdivisor.h"
+#include "game/sound/sdlaudio.h"
+#include "game/sound/tonetimeline.h"
 
-#include <SDL.h>
-
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,7 +13,7 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr std::int16_t Amplitude = 5000; // about a sixth of full scale
-constexpr Uint16 BufferSamples = 256;    // about 5 ms, near the whistle's 2 ms steps
+constexpr Uint16 BufferSamples = 256;    // about 5 ms, so a tone starts soon after its call
 
 class TSoundCard {
 public:
@@ -30,13 +27,15 @@ public:
     void SetDivisor(std::uint16_t divisor)
     {
         std::lock_guard lock(Mutex);
-        Divisor.store(divisor, std::memory_order_relaxed);
+        Divisor = divisor;
         if (divisor == 0) {
             SilentSince = TClock::now();
         } else if (Device == 0 && !Unusable) {
             Open();
             Wake.notify_one();
         }
+        if (Device != 0)
+            Timeline.Change(divisor, TClock::now());
     }
 
     void SetIdleClose(std::chrono::milliseconds idle)
@@ -71,17 +70,23 @@ private:
         Closer.join();
         Close();
         if (AudioStarted)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl->QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // With no usable device the card stays closed and the game is silent; a
-    // device that failed once is not asked again, so no tone waits on it.
+    // With no SDL or no usable device the card stays closed and the game is
+    // silent; a device that failed once is not asked again, so no tone waits
+    // on it.
     void Open()
     {
         if (!AudioStarted) {
+            Sdl = SdlAudio();
+            if (!Sdl) {
+                Unusable = true;
+                return;
+            }
             // SDL would otherwise take over Ctrl+C from the program.
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            AudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            Sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            AudioStarted = Sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
             if (!AudioStarted) {
                 Unusable = true;
                 return;
@@ -95,19 +100,23 @@ private:
         wanted.callback = &TSoundCard::FillBuffer;
         wanted.userdata = this;
         SDL_AudioSpec obtained {};
-        Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        Device = Sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (Device == 0) {
             Unusable = true;
             return;
         }
-        SDL_PauseAudioDevice(Device, 0);
+        Sdl->PauseAudioDevice(Device, 0);
     }
 
+    // Once the device is closed its audio thread has stopped, so the
+    // timeline can start afresh for the next opening.
     void Close()
     {
-        if (Device != 0)
-            SDL_CloseAudioDevice(Device);
+        if (Device == 0)
+            return;
+        Sdl->CloseAudioDevice(Device);
         Device = 0;
+        Timeline.Reset();
     }
 
     // Runs on a thread of its own; sleeps except when a close may be due.
@@ -119,7 +128,7 @@ private:
                 Wake.wait(lock);
                 continue;
             }
-            const bool silent = Divisor.load(std::memory_order_relaxed) == 0;
+            const bool silent = Divisor == 0;
             const TClock::time_point due = (silent ? SilentSince : TClock::now()) + IdleClose;
             if (silent && TClock::now() >= due)
                 Close();
@@ -128,27 +137,27 @@ private:
         }
     }
 
+    // Runs on SDL's audio thread.
     static void SDLCALL FillBuffer(void* userdata, Uint8* stream, int length)
     {
         auto* card = static_cast<TSoundCard*>(userdata);
-        const std::uint16_t divisor = card->Divisor.load(std::memory_order_relaxed);
-        const double hz = divisor == 0 ? 0.0 : TimerFrequency(divisor);
-        card->Wave.Fill(reinterpret_cast<std::int16_t*>(stream),
-            length / int(sizeof(std::int16_t)), hz);
+        card->Timeline.Render(reinterpret_cast<std::int16_t*>(stream),
+            length / int(sizeof(std::int16_t)), TClock::now());
     }
 
     // Guards the device's opening and closing, and what the closer reads.
     std::mutex Mutex;
     std::condition_variable Wake;
+    const TSdlAudio* Sdl = nullptr;
     SDL_AudioDeviceID Device = 0;
     bool AudioStarted = false;
     bool Unusable = false;
     bool Quitting = false;
+    std::uint16_t Divisor = 0; // the tone asked for last
     TClock::time_point SilentSince = TClock::now();
     std::chrono::milliseconds IdleClose { 3000 };
 
-    std::atomic<std::uint16_t> Divisor { 0 }; // read by the audio thread
-    TSquareWave Wave { SoundCardRate, Amplitude }; // used by the audio thread only
+    TToneTimeline Timeline { SoundCardRate, Amplitude }; // shared with the audio thread
     std::thread Closer; // last, so it starts once the rest is ready
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The PC speaker emulated on the sound card: the interval timer's square wave,
-// played through an SDL audio device.
+// played through an SDL audio device. SDL is loaded with the first tone.
 
 #include <cstdint>
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int ClientWidth = 231;
 constexpr int ClientHeight = 184;
-constexpr int ShowMilliseconds = 2500;
+int ShowMilliseconds = SplashShowMilliseconds;
 // How long the first paint may wait for the window system to map the window
 // when no event loop runs yet; the splash goes on either way.
 constexpr int FirstPaintWaitMilliseconds = 500;
@@ -133,18 +133,19 @@ TFLOGO::TFLOGO()
     Timer1->start();
 }
 
+// Each row is one colour from x = 0 to the last column, so rows are filled
+// as they are rather than drawn.
 void TFLOGO::FormShow()
 {
     QImage grades(ClientWidth, ClientHeight, QImage::Format_RGB32);
-    QPainter painter(&grades);
     int a = 255;
     for (int y = 0; y < grades.height(); ++y) {
         // Green wraps modulo 256 below blue 180: the grades are two ramps, not one.
-        painter.setPen(QColor(50, (180 - a) & 0xFF, a));
+        const QRgb colour = qRgb(50, (180 - a) & 0xFF, a);
         a = std::max(a - 1, 10);
-        painter.drawLine(0, y, grades.width() - 1, y);
+        auto* row = reinterpret_cast<QRgb*>(grades.scanLine(y));
+        std::fill(row, row + grades.width(), colour);
     }
-    painter.end();
     Image2->setPixmap(QPixmap::fromImage(grades));
 }
 
@@ -175,6 +176,11 @@ void ShowSplash()
     SplashForm = new TFLOGO;
     SplashForm->show();
     PaintAtOnce(SplashForm);
+}
+
+void SetSplashShowMilliseconds(int milliseconds)
+{
+    ShowMilliseconds = milliseconds;
 }
 
 void CloseSplash()

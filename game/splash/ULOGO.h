@@ -10,6 +10,12 @@ class QTimer;
 void ShowSplash();
 void CloseSplash();
 
+// How long a splash stays up, counted from its creation.
+inline constexpr int SplashShowMilliseconds = 2500;
+// Sets it for the splashes opened from now on, so tests need not wait out
+// the real time.
+void SetSplashShowMilliseconds(int milliseconds);
+
 class TFLOGO;
 // The splash window that is open, or null when none is.
 extern TFLOGO* SplashForm;

@@ -37,6 +37,6 @@ QList<TPicture> DrawGameArt(int scale)
     add(QStringLiteral("optic"), DrawSightPointer(scale));
     add(QStringLiteral("none"), DrawEmptyPointer(scale));
     add(QStringLiteral("logo"), DrawLogo(scale));
-    add(QStringLiteral("icon"), DrawIcon(256 * scale));
+    add(QStringLiteral("icon"), DrawIcon(64 * scale));
     return set;
 }

@@ -6,6 +6,8 @@
 
 #include "resources/artpixmap.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -47,6 +49,7 @@ class TestResources : public QObject {
     Q_OBJECT
 
 private slots:
+    void readOnceWithoutImagePlugins();
     void pictures_data();
     void pictures();
     void pixmapFollowsTheScreen();
@@ -57,6 +60,32 @@ private slots:
     void seaLooksLikeWater();
     void sightPointer();
 };
+
+// Runs first, before anything else here reads a picture. Each picture is
+// decoded once, by Qt's own PNG reader, whether ahead on a thread of its own
+// (here the @2x files) or when first asked for: a second load shares the
+// pixels of the first, and no image format plugin is loaded for them.
+void TestResources::readOnceWithoutImagePlugins()
+{
+    DecodeArtAhead(2.0);
+    const QStringList files = QDir(QStringLiteral(":/art")).entryList();
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+        if (file.endsWith(QStringLiteral("@2x.png")))
+            continue;
+        const QString name = file.chopped(4);
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage first = LoadArtImage(name, ratio);
+            QVERIFY2(!first.isNull(), qPrintable(file));
+            QCOMPARE(first.devicePixelRatio(), ratio);
+            QCOMPARE(LoadArtImage(name, ratio).constBits(), first.constBits());
+        }
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("no list of the mapped libraries on this system");
+    QVERIFY(!maps.readAll().contains("/imageformats/"));
+}
 
 void TestResources::pictures_data()
 {
@@ -73,7 +102,7 @@ void TestResources::pictures_data()
     QTest::newRow("optic") << "optic" << QSize(32, 32) << true;
     QTest::newRow("none") << "none" << QSize(32, 32) << true;
     QTest::newRow("logo") << "logo" << QSize(74, 142) << true;
-    QTest::newRow("icon") << "icon" << QSize(256, 256) << true;
+    QTest::newRow("icon") << "icon" << QSize(64, 64) << true;
 }
 
 void TestResources::pictures()

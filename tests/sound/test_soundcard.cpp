@@ -1,8 +1,10 @@
 // Plays the speaker into SDL's disk audio driver, which writes in real time
 // what a sound card would have played, and reads the samples back.
 #include "game/sound/Usnd.h"
+#include "game/sound/explosionsound.h"
 #include "game/sound/soundcard.h"
 #include "game/sound/sysver.h"
+#include "tests/sound/pitchtrack.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,15 @@ constexpr qint64 SampleBytes = sizeof(std::int16_t);
 // What the file may lag behind the tone state: the file's write buffer and a
 // couple of device buffers.
 constexpr qint64 LagBytes = SoundCardRate / 6 * SampleBytes;
+constexpr double Amplitude = 5000;
+
+// Whether the SDL library is in this process, from the system's list of
+// what is mapped; false where there is no such list.
+bool SdlIsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libSDL2");
+}
 
 } // namespace
 
@@ -39,6 +50,43 @@ private slots:
     {
         // Long enough that no case here sees the device close unless it asks.
         SetSoundCardIdleClose(60000);
+    }
+
+    // Runs first. The program starts without SDL; silencing the speaker (the
+    // click on "Звук") does not load it either, the first tone does. A game
+    // played without sound never loads it.
+    void loadsSdlWithTheFirstTone()
+    {
+        if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+            QSKIP("no list of the mapped libraries on this system");
+        QVERIFY(!SdlIsLoaded());
+        SpeakerOff();
+        QVERIFY(!SdlIsLoaded());
+        SpeakerTone(1000);
+        QVERIFY(SdlIsLoaded());
+        QVERIFY(SoundCardIsOpen());
+        SpeakerOff();
+    }
+
+    // The whistle changes its pitch every 2 ms, more than twice within one
+    // of the device's buffers: each of its 131 tones still sounds, in order,
+    // for about its 2 ms.
+    void whistleSoundsEveryStep()
+    {
+        SpeakerTone(1000); // the device is open before the recording starts
+        SpeakerOff();
+        const qint64 from = FileSize() - FileSize() % SampleBytes;
+        PlayExplosionSound();
+        std::vector<std::int16_t> samples;
+        QVERIFY(SamplesFrom(from, SoundCardRate, samples));
+
+        const std::vector<TTrackedTone> tones = TrackTones(samples, SoundCardRate, Amplitude, WhistlePitches());
+        const QString fault = WhistleFault(tones);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // From the first to the last edge of the whistle: 131 steps of 96
+        // samples, less up to a cycle at either end.
+        const double length = tones.back().LastEdge - tones.front().FirstEdge;
+        QVERIFY2(length > 125 * 96 && length < 137 * 96, qPrintable(QString::number(length)));
     }
 
     // The tone is the interval timer's, from the rounded divisor: 4000 Hz
@@ -122,12 +170,9 @@ private slots:
 private:
     qint64 FileSize() const { return QFileInfo(Path).size(); }
 
-    // Reads the count samples that follow in the file, past whatever was
-    // still under way when this was called; false if they never come.
-    bool NextSamples(int count, std::vector<std::int16_t>& samples) const
+    // The count samples from the byte offset from on, once they are written.
+    bool SamplesFrom(qint64 from, int count, std::vector<std::int16_t>& samples) const
     {
-        qint64 from = FileSize() + LagBytes;
-        from -= from % SampleBytes;
         const qint64 bytes = count * SampleBytes;
         if (!QTest::qWaitFor([&] { return FileSize() >= from + bytes; }, 20000))
             return false;
@@ -135,6 +180,15 @@ private:
         samples.resize(count);
         return file.open(QIODevice::ReadOnly) && file.seek(from)
             && file.read(reinterpret_cast<char*>(samples.data()), bytes) == bytes;
+    }
+
+    // Reads the count samples that follow in the file, past whatever was
+    // still under way when this was called; false if they never come.
+    bool NextSamples(int count, std::vector<std::int16_t>& samples) const
+    {
+        qint64 from = FileSize() + LagBytes;
+        from -= from % SampleBytes;
+        return SamplesFrom(from, count, samples);
     }
 
     static int ZeroCrossings(const std::vector<std::int16_t>& samples)

@@ -15,7 +15,9 @@
 
 namespace {
 
-// Long enough for the 2.5 s timer, with room for a slow machine.
+// The splashes that these cases wait out stay up this long, not 2.5 s.
+constexpr int ShortShow = 500;
+// Long enough for the short timer, with room for a slow machine.
 constexpr int CloseTimeout = 10000;
 
 TFLOGO* OpenSplash()
@@ -50,6 +52,7 @@ void TestSplash::cleanup()
     QPointer<TFLOGO> form = SplashForm;
     CloseSplash();
     QTRY_VERIFY(form.isNull());
+    SetSplashShowMilliseconds(SplashShowMilliseconds);
 }
 
 void TestSplash::gradeRows_data()
@@ -202,6 +205,7 @@ void TestSplash::windowStaysOutOfTheWay()
 
 void TestSplash::closesByItsTimer()
 {
+    SetSplashShowMilliseconds(ShortShow);
     QPointer<TFLOGO> form = OpenSplash();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), CloseTimeout);
@@ -210,10 +214,11 @@ void TestSplash::closesByItsTimer()
 
 void TestSplash::secondShowWhileOpenChangesNothing()
 {
+    SetSplashShowMilliseconds(ShortShow);
     QPointer<TFLOGO> form = OpenSplash();
     QVERIFY(form);
     // Let some of its time run, so a restarted timer would show.
-    QTRY_VERIFY(form->Timer1->remainingTime() < 2000);
+    QTRY_VERIFY(form->Timer1->remainingTime() < ShortShow * 3 / 4);
     const int remaining = form->Timer1->remainingTime();
 
     ShowSplash();
@@ -230,6 +235,7 @@ void TestSplash::secondShowWhileOpenChangesNothing()
 
 void TestSplash::showAfterCloseOpensANewOne()
 {
+    SetSplashShowMilliseconds(ShortShow);
     QPointer<TFLOGO> first = OpenSplash();
     QVERIFY(first);
     first->Timer1Timer();
@@ -241,7 +247,7 @@ void TestSplash::showAfterCloseOpensANewOne()
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QVERIFY(second->Timer1->isActive());
-    QVERIFY(second->Timer1->remainingTime() > 2000);
+    QVERIFY(second->Timer1->remainingTime() > ShortShow / 2);
     QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), CloseTimeout);
 }
 
