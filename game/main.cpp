@@ -1,9 +1,9 @@
+#include "common/qttranslation.h"
+#include "game/bridge/apptitle.h"
 #include "game/fontwarmup.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
-#include "game/bridge/apptitle.h"
 #include "resources/artpixmap.h"
-#include "common/qttranslation.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #include "library/messwnd.h"
 
-#include "library/bevel.h"
 #include "common/bgrcolor.h"
 #include "common/windowplacement.h"
+#include "library/bevel.h"
 #include "library/compositing.h"
 #include "library/hostapp.h"
 #include "library/mainreg.h"

@@ -5,9 +5,9 @@
 //   bench_boards redraw [passes]   the cost of one redraw pass: median in µs
 //   bench_boards shot FILE         the window mid-game, grabbed into FILE
 
-#include "game/window/USEA.h"
 #include "game/engine/board.h"
 #include "game/engine/fleet.h"
+#include "game/window/USEA.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 
 #include "game/bridge/msgintface_p.h"
 
-#include "game/bridge/apptitle.h"
 #include "common/cp1251.h"
+#include "game/bridge/apptitle.h"
 #include "library/vestel.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "game/sound/explosionsound.h"
 
-#include "game/sound/Usnd.h"
 #include "game/engine/random.h"
+#include "game/sound/Usnd.h"
 
 namespace {
 

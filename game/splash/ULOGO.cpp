@@ -1,8 +1,8 @@
 #include "game/splash/ULOGO.h"
 
-#include "resources/artpixmap.h"
 #include "common/bgrcolor.h"
 #include "common/windowplacement.h"
+#include "resources/artpixmap.h"
 
 #include <algorithm>
 

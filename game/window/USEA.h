@@ -12,12 +12,12 @@
 //   USEA_guidance.cpp   tooltips, accessible names, shortcuts, the help
 
 #include "game/engine/board.h"
-#include "game/window/boardcontrol.h"
-#include "game/window/imagecontrol.h"
-#include "game/window/scorelabel.h"
 #include "game/engine/opponent.h"
 #include "game/engine/opponenthost.h"
 #include "game/sound/explosionsound.h"
+#include "game/window/boardcontrol.h"
+#include "game/window/imagecontrol.h"
+#include "game/window/scorelabel.h"
 
 #include <QImage>
 #include <QPoint>

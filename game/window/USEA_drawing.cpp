@@ -4,8 +4,8 @@
 #include "game/window/USEA.h"
 
 #include "game/sound/Usnd.h"
-#include "resources/artpixmap.h"
 #include "game/window/cursors.h"
+#include "resources/artpixmap.h"
 
 #include <QCoreApplication>
 #include <QFrame>

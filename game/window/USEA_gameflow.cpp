@@ -7,12 +7,12 @@
 
 #include "game/window/USEA.h"
 
-#include "game/window/cursors.h"
 #include "common/cp1251.h"
-#include "game/engine/fleet.h"
-#include "game/heroes/herofile.h"
 #include "game/bridge/msgintface.h"
+#include "game/engine/fleet.h"
 #include "game/engine/random.h"
+#include "game/heroes/herofile.h"
+#include "game/window/cursors.h"
 
 #include <QAction>
 #include <QCoreApplication>

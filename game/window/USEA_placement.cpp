@@ -4,8 +4,8 @@
 
 #include "game/window/USEA.h"
 
-#include "game/window/cursors.h"
 #include "game/engine/fleet.h"
+#include "game/window/cursors.h"
 
 #include <QToolButton>
 

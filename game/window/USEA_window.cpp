@@ -3,11 +3,11 @@
 
 #include "game/window/USEA.h"
 
-#include "game/heroes/HeroBook.h"
-#include "game/splash/ULOGO.h"
-#include "game/sound/Usnd.h"
-#include "game/engine/random.h"
 #include "common/windowplacement.h"
+#include "game/engine/random.h"
+#include "game/heroes/HeroBook.h"
+#include "game/sound/Usnd.h"
+#include "game/splash/ULOGO.h"
 
 #include <QAction>
 #include <QActionGroup>

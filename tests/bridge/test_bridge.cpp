@@ -3,8 +3,8 @@
 // library is loaded for one message only.
 
 #include "game/bridge/apptitle.h"
-#include "tests/library/modalwatch.h"
 #include "game/bridge/msgintface_p.h"
+#include "tests/library/modalwatch.h"
 #include "tests/library/settingssandbox.h"
 
 #include <QAbstractButton>

@@ -8,8 +8,8 @@
 // TRunawayAim: a fault in the aiming loop then fails its test (run the call
 // under QVERIFY_THROWS_NO_EXCEPTION) instead of hanging the suite.
 
-#include "game/engine/opponenthost.h"
 #include "game/engine/board.h"
+#include "game/engine/opponenthost.h"
 
 #include <QPoint>
 #include <QString>

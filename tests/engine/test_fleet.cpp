@@ -1,10 +1,10 @@
 // The placement rule and the random layout of a fleet.
 
-#include "tests/engine/boardpicture.h"
 #include "game/engine/fleet.h"
-#include "tests/engine/fleetcheck.h"
 #include "game/engine/random.h"
 #include "game/engine/randomfleet.h"
+#include "tests/engine/boardpicture.h"
+#include "tests/engine/fleetcheck.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // The computer opponent: its shot, its aiming at every level, and how it
 // waits for the window's redraw.
 
-#include "tests/engine/boardpicture.h"
-#include "tests/engine/fakeopponenthost.h"
-#include "tests/engine/fleetcheck.h"
 #include "game/engine/opponent.h"
 #include "game/engine/random.h"
 #include "game/engine/randomfleet.h"
+#include "tests/engine/boardpicture.h"
+#include "tests/engine/fakeopponenthost.h"
+#include "tests/engine/fleetcheck.h"
 
 #include <QTest>
 

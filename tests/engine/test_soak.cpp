@@ -1,13 +1,13 @@
 // Many random layouts and many whole games of the computer, from fixed
 // seeds. Its own suite, so it can be run alone.
 
-#include "tests/engine/boardpicture.h"
-#include "tests/engine/fakeopponenthost.h"
 #include "game/engine/fleet.h"
-#include "tests/engine/fleetcheck.h"
 #include "game/engine/opponent.h"
 #include "game/engine/random.h"
 #include "game/engine/randomfleet.h"
+#include "tests/engine/boardpicture.h"
+#include "tests/engine/fakeopponenthost.h"
+#include "tests/engine/fleetcheck.h"
 
 #include <QSet>
 #include <QTest>

@@ -8,7 +8,7 @@
 
 TGameDriver::TGameDriver(TFSEA& window, int deadlineMs)
     : Window(window)
-    , DeadlineMs(deadlineMs)
+    , DeadlineMilliseconds(deadlineMs)
 {
     // A zero interval fires at every pass of the event loop, nested or not.
     Ticker.setInterval(0);
@@ -40,7 +40,7 @@ TGameDriver& TGameDriver::Add(const QString& what, TCondition ready, TAction act
 
 void TGameDriver::Start()
 {
-    Deadline.start(DeadlineMs);
+    Deadline.start(DeadlineMilliseconds);
     Ticker.start();
 }
 

@@ -65,7 +65,7 @@ private:
     void Unwind();
 
     TFSEA& Window;
-    int DeadlineMs;
+    int DeadlineMilliseconds;
     QTimer Ticker;
     QTimer Deadline;
     std::deque<TStep> Steps;

@@ -1,8 +1,8 @@
 #include "tests/gameflow/gameplay.h"
 
+#include "common/cp1251.h"
 #include "game/heroes/HeroBook.h"
 #include "game/window/USEA.h"
-#include "common/cp1251.h"
 #include "tests/gameflow/gamedriver.h"
 
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "game/heroes/HeroBook.h"
 #include "game/window/USEA.h"
 #include "game/window/cursors.h"
-#include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
+#include "tests/window/fakespeaker.h"
 #include "tests/window/pictures.h"
 
 #include <QAction>

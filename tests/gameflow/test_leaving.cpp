@@ -6,8 +6,8 @@
 
 #include "game/window/USEA.h"
 #include "tests/gameflow/gamedriver.h"
-#include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gameplay.h"
+#include "tests/window/fakespeaker.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "game/window/USEA.h"
 #include "game/window/cursors.h"
 #include "tests/gameflow/gamedriver.h"
-#include "tests/window/fakespeaker.h"
 #include "tests/gameflow/gameplay.h"
+#include "tests/window/fakespeaker.h"
 #include "tests/window/pictures.h"
 
 #include <QAction>

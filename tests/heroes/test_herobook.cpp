@@ -2,9 +2,9 @@
 // behaviour as a read-only report.
 
 #include "game/heroes/HeroBook.h"
-#include "tests/heroes/herofixture.h"
 #include "game/heroes/herolistmodel.h"
 #include "game/heroes/hottrackdelegate.h"
+#include "tests/heroes/herofixture.h"
 
 #include <QApplication>
 #include <QComboBox>

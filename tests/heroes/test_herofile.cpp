@@ -1,9 +1,9 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once, killed or stopped.
 
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
-#include "game/heroes/nativefile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

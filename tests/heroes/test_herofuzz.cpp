@@ -3,8 +3,8 @@
 // fame: nothing crashes, and every record but the one a game goes to keeps
 // its bytes.
 
-#include "game/heroes/HeroBook.h"
 #include "common/cp1251.h"
+#include "game/heroes/HeroBook.h"
 #include "tests/heroes/herofixture.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The built library as a Qt program uses it: loaded at run time, its one
 // export looked up by name and called while the program's own window is up.
 
+#include "library/vestel.h"
 #include "tests/library/modalwatch.h"
 #include "tests/library/settingssandbox.h"
-#include "library/vestel.h"
 
 #include <QLabel>
 #include <QLibrary>

@@ -1,12 +1,12 @@
 // The message window from the inside: its two looks, the hatch, the blinking
 // caption, the keys that close it. Offscreen, at a device pixel ratio of 1.
 
-#include "library/bevel.h"
 #include "common/bgrcolor.h"
+#include "library/bevel.h"
 #include "library/messwnd.h"
+#include "library/vestel.h"
 #include "tests/library/modalwatch.h"
 #include "tests/library/settingssandbox.h"
-#include "library/vestel.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -11,8 +11,8 @@
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
 #include "tests/library/settingssandbox.h"
-#include "tests/window/fakespeaker.h"
 #include "tests/wayland/westonshot.h"
+#include "tests/window/fakespeaker.h"
 
 #include <QInputDialog>
 #include <QPushButton>

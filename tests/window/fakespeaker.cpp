@@ -19,7 +19,7 @@ void TFakeSpeaker::Off()
 void TFakeSpeaker::Wait(int ms)
 {
     ++Waits;
-    WaitedMs += ms;
+    WaitedMilliseconds += ms;
     if (OnWait)
         OnWait(ms);
 }

@@ -17,7 +17,7 @@ public:
     int Tones = 0;          // Tone calls: none while "Звук" is off
     int Offs = 0;           // Off calls
     int Waits = 0;          // Wait calls
-    int WaitedMs = 0;       // their sum
+    int WaitedMilliseconds = 0;       // their sum
     // Runs at every Wait, while the thread would stand still.
     std::function<void(int ms)> OnWait;
 };

@@ -290,7 +290,7 @@ void TestBoardDrawing::explosionLeavesCellUnchanged()
     FakeSpeaker().OnWait = nullptr;
     QCOMPARE(picture->Picture(), before);
     QCOMPARE(FakeSpeaker().Waits, 6);
-    QCOMPARE(FakeSpeaker().WaitedMs, 300);
+    QCOMPARE(FakeSpeaker().WaitedMilliseconds, 300);
     QCOMPARE(FakeSpeaker().Tones, 0); // "Звук" is off
     QCOMPARE(frames.size(), std::size_t(6));
     for (std::size_t k = 0; k < frames.size(); ++k)
