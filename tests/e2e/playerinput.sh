@@ -92,6 +92,13 @@ cell_area() {
   echo "${side}x$side+$((CX + $(px $((corner[0] + 20 * ($2 - 1))))))+$((CY + $(px $((corner[1] + 20 * ($3 - 1))))))"
 }
 
+# Cell $1,$2 within a picture of one board (board_area).
+cell_in_board() {
+  local side
+  side=$(px 20)
+  echo "${side}x$side+$(px $((20 * ($1 - 1))))+$(px $((20 * ($2 - 1))))"
+}
+
 board_area() {
   local -n corner=${1}_board
   echo "$(px 200)x$(px 200)+$((CX + $(px "${corner[0]}")))+$((CY + $(px "${corner[1]}")))"
@@ -155,12 +162,16 @@ answer_name_dialog() {
 ship_drawn() {
   local shot=$1 length=$2 col=$3 row=$4 way=$5
   local c=$col r=$row
+  # The left board cut out once from each screen, so that every cell is
+  # read from a small picture instead of decoding the whole screen again.
+  crop "$shot" "$(board_area left)" "$work/board.png"
+  crop "$clean" "$(board_area left)" "$work/clean-board.png"
   for ((k = 0; k < length; k++)); do
-    crop "$shot" "$(cell_area left "$c" "$r")" "$work/cell.png"
-    crop "$clean" "$(cell_area left "$c" "$r")" "$work/clean-cell.png"
+    crop "$work/board.png" "$(cell_in_board "$c" "$r")" "$work/cell.png"
+    crop "$work/clean-board.png" "$(cell_in_board "$c" "$r")" "$work/clean-cell.png"
     (($(pixels_differing "$work/cell.png" "$work/clean-cell.png") >= 60)) || return 1
     if ((length > 1)); then
-      (($(count_colour "$shot" "$(cell_area left "$c" "$r")" "#808000") >= 40)) || return 1
+      (($(count_colour "$work/cell.png" "$(px 20)x$(px 20)+0+0" "#808000") >= 40)) || return 1
     fi
     if [[ $way == h ]]; then ((++c)); else ((++r)); fi
   done
