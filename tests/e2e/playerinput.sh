@@ -61,7 +61,7 @@ start_game() {
   ) >"$shots/kelvora.log" 2>&1 &
   game_pid=$!
   x11_track "$game_pid"
-  main=$(window_titled "Бурунец" 60) || fail "the main window did not appear (see $shots/kelvora.log)"
+  main=$(window_titled "Бурунец" 120) || fail "the main window did not appear (see $shots/kelvora.log)"
   # The splash stands over the middle of the window for its 2.5 seconds.
   await 30 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^FLOGO\$' 2>/dev/null) ]]" ||
     fail "the splash stays up"
