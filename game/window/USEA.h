@@ -179,6 +179,9 @@ public:
     void Button1Click(); // "Новая Игра"
     void Button4Click(); // "Начать игру"
     void Sea2MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    // The player's shot at a cell of Sea2, from the mouse or the keyboard.
+    // A cell off the board, or a press out of the player's turn, does nothing.
+    void FireAt(QPoint cell);
     void ResetForNewGame();
     void WaitForPlayerShot();
     void AnnounceWin();
@@ -197,6 +200,9 @@ public:
     // The cell a drop would take: the ghost's first cell, 0 or 11 beyond
     // the board.
     QPoint DropCell() const;
+    // The ghost's first cell onto a cell of Sea, held to the board: the
+    // ghost's corner at the cell's corner, and the board's focus cell.
+    void MoveGhostTo(QPoint cell);
 
     // Keyboard play: the keys of the boards while they have the focus.
     void SeaKeyDown(QKeyEvent* event);
@@ -248,8 +254,7 @@ private:
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota
     QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
-    // Keyboard steps: each acts through a mouse handler.
-    void MoveGhostTo(QPoint cell);
+    // Keyboard steps: each acts through the entry the mouse uses.
     void TurnGhost();
     void DropGhost();
     void FireAtFocusCell();

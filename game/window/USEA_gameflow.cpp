@@ -250,33 +250,38 @@ void TFSEA::AnnounceLoss()
     ShowGameMessage(LossText);
 }
 
+void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
+{
+    FireAt(QPoint(ColumnAt(x), RowAt(y)));
+}
+
 // Panel3 takes no press while the shot is handled, as the explosion runs the
 // event loop: no second press can start a shot inside this one. It is not
 // disabled for that, since Qt would show the arrow of the window over a
 // disabled board instead of the gun sight.
-void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
+void TFSEA::FireAt(QPoint cell)
 {
-    const int col = ColumnAt(x);
-    const int row = RowAt(y);
-    // The outermost pixels give no cell; such a press does nothing at all.
+    const int col = cell.x();
+    const int row = cell.y();
+    // The outermost pixels of the board give column or row 0: no cell, no shot.
     if (!TBoard::OnBoard(col, row))
         return;
     if (HandlingShot || !Sea2->isEnabledTo(Panel3))
         return; // a shot in hand, or not the player's turn
     HandlingShot = true;
 
-    TCell& cell = EnemyBoard.at(col, row);
-    if (cell.State == 0) {
+    TCell& target = EnemyBoard.at(col, row);
+    if (target.State == 0) {
         ++PlayerShots;
         Situation->stop();
         PlayExplosion(Sea2, col, row);
         DrawShotMarker(Sea2, col, row);
-        cell.State = 1;
+        target.State = 1;
         Situation->start();
-        if (cell.Decks == 0)
+        if (target.Decks == 0)
             Sea2->setEnabled(false);
     }
-    if (cell.Decks > 0)
+    if (target.Decks > 0)
         MarkShipSunk(col, row, EnemyBoard);
     Label4->setText(QString::number(CountHitDecks(EnemyBoard)));
     if (IsFleetSunk(EnemyBoard)) {
