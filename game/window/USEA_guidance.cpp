@@ -3,6 +3,7 @@
 
 #include "game/window/USEA.h"
 
+#include "game/window/announcer.h"
 #include "game/window/helpwindow.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 
 void TFSEA::SetUpGuidance()
 {
+    Announcer = new TAnnouncer(this);
     for (int length = 1; length <= 4; ++length) {
         const QString& name = ShipNames[std::size_t(length - 1)];
         SizeButton(length)->setToolTip(name + QStringLiteral(": ") + PlacingHint);
@@ -74,6 +76,7 @@ void TFSEA::SetUpGuidance()
     Describe(Label5, QStringLiteral("Счёт противника"), QStringLiteral("Подбитые противником клетки ваших кораблей"));
     Describe(Label3, QStringLiteral("Прицеливаюсь"), QStringLiteral("Компьютер выбирает, куда выстрелить"));
 
+    Button1->setToolTip(QStringLiteral("Новая игра: назваться и расставить свои корабли"));
     Describe(Button1, QStringLiteral("Новая игра"),
              QStringLiteral("Назваться и расставить свои корабли"));
     Button4->setToolTip(QStringLiteral("Флот расставлен: начать бой, первым стреляете вы"));
