@@ -7,6 +7,9 @@
 
 namespace {
 
+// Lines a lagging screen reader may still ask for.
+constexpr qsizetype KeptNotifications = 16;
+
 // An accessible object of no widget, under the window or under another such
 // object. Its rectangle is empty: it takes no room on the screen.
 class TSpeakingAccessible : public QAccessibleInterface {
@@ -62,9 +65,10 @@ TAnnouncer::TAnnouncer(QWidget* window)
 
 TAnnouncer::~TAnnouncer()
 {
-    for (const QAccessible::Id id : {NotificationId, StatusId})
-        if (id != 0)
-            QAccessible::deleteAccessibleInterface(id);
+    for (const QAccessible::Id id : Notifications)
+        QAccessible::deleteAccessibleInterface(id);
+    if (StatusId != 0)
+        QAccessible::deleteAccessibleInterface(StatusId);
 }
 
 bool TAnnouncer::Listening()
@@ -95,20 +99,21 @@ void TAnnouncer::Speak()
         lines << pending.Text;
     Pending.clear();
     Spoken = lines.join(QStringLiteral(". "));
-    QAccessibleInterface* notification = Notification();
-    static_cast<TSpeakingAccessible*>(notification)->Name = Spoken;
+
+    if (Notifications.size() == KeptNotifications)
+        QAccessible::deleteAccessibleInterface(Notifications.takeFirst());
+    auto* notification = new TSpeakingAccessible(Window, QAccessible::Notification, StatusBar());
+    notification->Name = Spoken;
+    Notifications.append(QAccessible::registerAccessibleInterface(notification));
+    static_cast<TSpeakingAccessible*>(QAccessible::accessibleInterface(StatusId))->ChildId = Notifications.last();
     QAccessibleEvent shown(notification, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 
-QAccessibleInterface* TAnnouncer::Notification()
+QAccessible::Id TAnnouncer::StatusBar()
 {
-    if (NotificationId == 0) {
-        auto* status = new TSpeakingAccessible(Window, QAccessible::StatusBar, 0);
-        StatusId = QAccessible::registerAccessibleInterface(status);
-        NotificationId = QAccessible::registerAccessibleInterface(
-            new TSpeakingAccessible(Window, QAccessible::Notification, StatusId));
-        status->ChildId = NotificationId;
-    }
-    return QAccessible::accessibleInterface(NotificationId);
+    if (StatusId == 0)
+        StatusId = QAccessible::registerAccessibleInterface(
+            new TSpeakingAccessible(Window, QAccessible::StatusBar, 0));
+    return StatusId;
 }

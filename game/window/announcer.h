@@ -9,15 +9,19 @@
 // role's name. The lines given within one pass of the event loop are spoken
 // as one, in their order: a later line would cut the earlier short.
 //
+// Each line has an object of its own: the reader asks for the name when it
+// comes to the event, and by then a shared object could hold a later line.
+// The last few stay, so a reader that lags behind still finds its lines.
+//
 // While no assistive technology listens, Say returns at once and nothing
 // is built.
 
+#include <QAccessible>
 #include <QObject>
 #include <QString>
 #include <QList>
 #include <QTimer>
 
-class QAccessibleInterface;
 class QWidget;
 
 class TAnnouncer : public QObject {
@@ -37,7 +41,8 @@ public:
 
 private:
     void Speak();
-    QAccessibleInterface* Notification();
+    // The status bar the notifications sit under, made when first needed.
+    QAccessible::Id StatusBar();
 
     QWidget* Window;
     struct TPendingLine {
@@ -47,6 +52,7 @@ private:
     QList<TPendingLine> Pending;
     QString Spoken;
     QTimer SpeakTimer;
-    unsigned StatusId = 0;       // the status bar's accessible id, 0 until needed
-    unsigned NotificationId = 0; // the notification's
+    QAccessible::Id StatusId = 0;
+    // The notifications of the last lines, oldest first.
+    QList<QAccessible::Id> Notifications;
 };
