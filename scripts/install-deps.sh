@@ -3,7 +3,8 @@
 # that are missing. Works as root (no sudo needed) or through sudo.
 #   --tests    also what the tests need (X server, compositing manager,
 #              weston and Qt's Wayland platform, input, images, the screen
-#              reader Orca with the accessibility and session buses)
+#              reader Orca with the accessibility and session buses, Qt's
+#              private headers to switch its accessibility on in a test)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
@@ -12,7 +13,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland
-                        orca at-spi2-core dbus-daemon dbus-bin) ;;
+                        orca at-spi2-core dbus-daemon dbus-bin qt6-base-private-dev) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;

@@ -1,6 +1,7 @@
 #include "game/window/boardcontrol.h"
 
 #include "game/engine/board.h"
+#include "game/window/announcer.h"
 #include "game/window/boardaccessible.h"
 
 #include <QAccessible>
@@ -97,7 +98,7 @@ void TBoardControl::focusInEvent(QFocusEvent* event)
     update(CellRect(Focus));
     // Qt reports the board itself as focused after this event; the focus
     // cell follows it, so that a screen reader ends on the cell.
-    if (QAccessible::isActive())
+    if (TAnnouncer::Listening())
         QMetaObject::invokeMethod(this, &TBoardControl::AnnounceFocusCell, Qt::QueuedConnection);
 }
 
