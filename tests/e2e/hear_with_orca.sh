@@ -40,10 +40,8 @@ for tool in Xvfb openbox setxkbmap xdotool xwininfo xprop xdpyinfo dbus-send; do
 done
 a11y_require
 
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-work=$(mktemp -d)
+start_scenario_folders
+# Orca ends first, while the buses still run, and leaves its lines.
 cleanup() {
   a11y_stop
   x11_cleanup
