@@ -250,6 +250,10 @@ private:
     bool AllSizeButtonsHidden() const;
     void WaitForFleetPlaced();        // the placement wait
     void EndGame();                   // message, record, options
+    // Tells the player, once a run, that the results file takes no games
+    // and which file is in the way.
+    void TellGameNotRecorded();
+    bool NotRecordedTold = false;
     void SelectShipSize(int length);  // a size button's click
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota
