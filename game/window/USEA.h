@@ -19,6 +19,7 @@
 #include "game/window/imagecontrol.h"
 #include "game/window/scorelabel.h"
 
+#include <QEventLoopLocker>
 #include <QImage>
 #include <QPoint>
 #include <QMainWindow>
@@ -242,7 +243,24 @@ private:
 
     bool Leaving = false;      // "Выход" is running its message passes
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
-    bool CloseAllowed = false; // the close that "Выход" itself performs
+    bool CloseAllowed = false; // "Выход" has decided the close; it happens in the main loop
+    int GamesRunning = 0;      // game handlers further down the stack
+
+    // Held by a game handler while it runs. It keeps the application alive,
+    // and a close that "Выход" decided meanwhile happens as the last of them
+    // returns to the main loop: until then the window stays on the screen
+    // under the stopped game's messages.
+    class TGameRun {
+    public:
+        explicit TGameRun(TFSEA& window);
+        ~TGameRun();
+        TGameRun(const TGameRun&) = delete;
+        TGameRun& operator=(const TGameRun&) = delete;
+
+    private:
+        TFSEA& Window;
+        QEventLoopLocker KeepRunning;
+    };
 
     // Steps of the game flow and the placement.
     void AskPlayerName();             // the name dialog, then the name's rules

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoopLocker>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
@@ -86,14 +85,23 @@ void WaitForNextEvent()
 
 } // namespace
 
-// A nested game keeps the application alive: a close that "Выход" makes while
-// this runs ends the program only once the game has unwound, so the stopped
-// game still shows its message first.
+TFSEA::TGameRun::TGameRun(TFSEA& window)
+    : Window(window)
+{
+    ++Window.GamesRunning;
+}
+
+TFSEA::TGameRun::~TGameRun()
+{
+    if (--Window.GamesRunning == 0 && Window.CloseAllowed)
+        Window.close();
+}
+
 void TFSEA::Button1Click()
 {
     if (ProgramEnding())
         return;
-    const QEventLoopLocker keepRunning;
+    const TGameRun running(*this);
     // A stop left from an earlier game would end this placement at once.
     StopRequested = false;
     ResetForNewGame();
@@ -186,7 +194,7 @@ void TFSEA::Button4Click()
 {
     if (ProgramEnding())
         return;
-    const QEventLoopLocker keepRunning;
+    const TGameRun running(*this);
     Sea2->setEnabled(true);
     EnableTimer(Situation);
     EnableTimer(Timer1);
