@@ -240,6 +240,8 @@ private:
     void ChooseLevel(QAction* item, TLevel level, std::int32_t slack);
     void SetUpKeyboard();  // focus order, the boards' keys
     void SetUpGuidance();  // tooltips, accessible names, shortcuts
+    // A board's tooltip, or none while a game is played.
+    QString BoardTip(const QString& tip) const;
 
     bool Leaving = false;      // "Выход" is running its message passes
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
