@@ -172,7 +172,6 @@ public:
     void SyncMenuTwins();
     // The level submenu N10, as an item of the options menu.
     void SetLevelMenuEnabled(bool enabled);
-    bool LevelMenuEnabled() const;
     // The explosion sound, while "Звук" is ticked.
     void ExplosionSound();
 

@@ -318,11 +318,6 @@ void TFSEA::SetLevelMenuEnabled(bool enabled)
     N10->menuAction()->setEnabled(enabled);
 }
 
-bool TFSEA::LevelMenuEnabled() const
-{
-    return N10->menuAction()->isEnabled();
-}
-
 void TFSEA::ExplosionSound()
 {
     if (!N4->isChecked())

@@ -45,7 +45,8 @@ public:
 
     // "А-1" .. "К-10": the column's letter (А to К without Й), the row.
     static QString CellName(QPoint cell);
-    // 0..99, column by column within each row, as the accessible children.
+    // 0..99, row by row and, within a row, column by column from А to К:
+    // the order of the accessible children.
     static int CellIndex(QPoint cell);
     static QPoint CellOfIndex(int index);
 

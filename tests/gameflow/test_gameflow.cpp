@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ void VerifyOver(TFSEA& w)
     QVERIFY(w.N8->isVisible());
     QVERIFY(!Shown(w.Button4));
     QVERIFY(!w.N9->isVisible());
-    QVERIFY(w.LevelMenuEnabled());
+    QVERIFY(w.N10->menuAction()->isEnabled());
     QVERIFY2(!w.Sea2->isEnabledTo(w.Panel3), "no shot after the game");
 }
 
@@ -597,7 +598,7 @@ void TestGameFlow::newGameDuringPlacement()
 
     QVERIFY(Ready(w));
     QVERIFY(!Shown(w.Button1));
-    QVERIFY(!w.LevelMenuEnabled());
+    QVERIFY(!w.N10->menuAction()->isEnabled());
     QCOMPARE(ShipCells(w.PlayerBoard).size(), 20);
 }
 

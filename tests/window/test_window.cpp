@@ -118,7 +118,7 @@ void TestWindow::startState()
     QVERIFY(w.N8->isVisible());
     QVERIFY(!w.N9->isVisible());
     QVERIFY(w.N16->isVisible() && w.N16->isEnabled());
-    QVERIFY(w.LevelMenuEnabled());
+    QVERIFY(w.N10->menuAction()->isEnabled());
 
     QVERIFY(!w.Sea2->isEnabledTo(w.Panel3));
     QVERIFY(w.Sea->isEnabledTo(w.Panel2));
@@ -398,7 +398,7 @@ void TestWindow::stopGame()
     QCOMPARE(w.windowTitle(), title);
     QVERIFY(w.Button1->isVisibleTo(w.ClientArea));
     QVERIFY(!w.Button4->isVisibleTo(w.ClientArea));
-    QVERIFY(w.LevelMenuEnabled());
+    QVERIFY(w.N10->menuAction()->isEnabled());
 }
 
 void TestWindow::soundTwice()
