@@ -172,8 +172,19 @@ void TestRecording::stuckJournalIsToldOnce()
         QTemporaryDir programs;
         const QString program = ProgramCopyIn(programs);
         QVERIFY(!program.isEmpty());
-        const auto output = RunToEnd(AsOtherPlayer({program, QStringLiteral("stuckJournalIsToldOnce")}), 90000);
-        QVERIFY2(output, "the test as another player failed");
+        const QStringList test = AsOtherPlayer({program, QStringLiteral("stuckJournalIsToldOnce")});
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(test.first(), test.mid(1));
+        const bool ended = child.waitForFinished(90000);
+        if (!ended)
+            child.kill();
+        child.waitForFinished();
+        // What went wrong there, without its warnings.
+        QByteArrayList report = child.readAll().split('\n');
+        report.removeIf([](const QByteArray& line) { return line.startsWith("QWARN"); });
+        QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 report.join('\n').constData());
         return;
     }
     QVERIFY(QDir().mkdir(QStringLiteral("shared")));
