@@ -8,6 +8,7 @@
 #include "game/window/USEA.h"
 
 #include "common/cp1251.h"
+#include "common/windowplacement.h"
 #include "game/bridge/msgintface.h"
 #include "game/engine/fleet.h"
 #include "game/engine/random.h"
@@ -132,6 +133,9 @@ void TFSEA::AskPlayerName()
     dialog.setTextValue(PlayerName);
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMaxLength(NameInputMax);
+    dialog.setMinimumWidth(WidthForWholeTitle(dialog.windowTitle()));
+    dialog.adjustSize();
+    TFrameCentring::Apply(dialog, screen());
     if (dialog.exec() == QDialog::Accepted)
         PlayerName = InCp1251(dialog.textValue());
     if (PlayerName.isEmpty())
