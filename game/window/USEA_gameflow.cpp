@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -131,9 +132,13 @@ void TFSEA::AskPlayerName()
     dialog.setLabelText(QStringLiteral("Введите Ваше  ИМЯ"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(PlayerName);
-    if (auto* edit = dialog.findChild<QLineEdit*>())
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(NameInputMax);
-    dialog.setMinimumWidth(WidthForWholeTitle(dialog.windowTitle()));
+        // The dialog takes its width from its layout, so the line edit
+        // carries the width its title needs, less the layout's margins.
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(WidthForWholeTitle(dialog.windowTitle()) - margins.left() - margins.right());
+    }
     dialog.adjustSize();
     TFrameCentring::Apply(dialog, screen());
     if (dialog.exec() == QDialog::Accepted)
