@@ -278,8 +278,10 @@ private slots:
         const QString hallPlace = WholeOnScreen(hall.Shot, *hall.Place, hallFrame);
         QVERIFY2(hallPlace.isEmpty(), qPrintable(QStringLiteral("hall of fame: ") + hallPlace));
         // The name dialog's title bar shows the whole title.
-        QVERIFY(wholeTitleWidth > 0);
-        QCOMPARE(nameTitleWidth, wholeTitleWidth);
+        QVERIFY2(wholeTitleWidth > 0, "no title on the title bar of a wide window");
+        QVERIFY2(nameTitleWidth == wholeTitleWidth,
+                 qPrintable(QStringLiteral("the name dialog's title is %1 pixels wide, %2 on a wide window")
+                                .arg(nameTitleWidth).arg(wholeTitleWidth)));
         // The input region: outside the outline clicks reach the window beneath.
         QCOMPARE(messageMask.isEmpty(), !modern);
         if (modern) {

@@ -119,7 +119,7 @@ int BusiestRow(const QImage& picture)
 
 bool Drawn(QRgb pixel, QRgb background)
 {
-    constexpr int Contrast = 60;
+    constexpr int Contrast = 24;
     return std::abs(qRed(pixel) - qRed(background)) > Contrast ||
            std::abs(qGreen(pixel) - qGreen(background)) > Contrast ||
            std::abs(qBlue(pixel) - qBlue(background)) > Contrast;
