@@ -16,7 +16,6 @@
 #include <QStyle>
 #include <QTableView>
 
-
 namespace {
 
 QFont HeroBookFont()
