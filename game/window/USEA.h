@@ -248,6 +248,7 @@ private:
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
     bool CloseAllowed = false; // "Выход" has decided the close; it happens in the main loop
     int GamesRunning = 0;      // game handlers further down the stack
+    bool NotRecordedTold = false; // the player knows the results file takes no games
 
     // Held by a game handler while it runs. It keeps the application alive,
     // and a close that "Выход" decided meanwhile happens as the last of them
@@ -274,7 +275,6 @@ private:
     // Tells the player, once a run, that the results file takes no games
     // and which file is in the way.
     void TellGameNotRecorded();
-    bool NotRecordedTold = false;
     void SelectShipSize(int length);  // a size button's click
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota

@@ -14,8 +14,8 @@
 #include "game/engine/fleet.h"
 #include "game/engine/random.h"
 #include "game/heroes/herojournal.h"
-#include "game/window/gamerecording.h"
 #include "game/window/cursors.h"
+#include "game/window/gamerecording.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -61,7 +61,7 @@ void TFSEA::SetUpGuidance()
                                 "Пробел поворачивает, Enter ставит."));
     }
 
-    // Nor over a ship being placed.
+    // None over a ship being placed either: the ghost stands for the pointer.
     Sea->SetToolTipSource([this] { return LocBot->isVisibleTo(Panel2) ? QString() : BoardTip(OwnBoardTip); });
     Describe(Sea, QStringLiteral("Ваша база"),
              QStringLiteral("Поле ваших кораблей, 10 на 10 клеток. При расстановке стрелки "
