@@ -206,6 +206,7 @@ x11_start "$shots"
 setxkbmap -layout ru,us || fail "no ru,us keyboard layout"
 a11y_start "$shots" "$work/a11y"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+game_bus=$DBUS_SESSION_BUS_ADDRESS
 start_game
 await_focus "$main" || fail "the main window has no focus"
 
