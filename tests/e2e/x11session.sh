@@ -10,8 +10,29 @@ fail() {
   exit 1
 }
 
+# The step the scenario is at, as note last named it.
+step="the start"
+
 note() {
+  step=$*
   echo "-- $*"
+}
+
+# Fails the scenario, naming its step, when it still runs after $1 seconds:
+# well inside the suite's time-out, so a stuck game says where it stuck.
+# The watch is a shell of its own that waits on a pipe nobody writes to.
+x11_deadline() {
+  local seconds=$1 fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  (
+    exec 3<>"$fifo"
+    rm -f "$fifo"
+    read -r -t "$seconds" <&3 || true
+    kill -USR1 $$ 2>/dev/null
+  ) &
+  x11_track $!
+  trap 'fail "still at \"$step\" after '"$seconds"' s"' USR1
 }
 
 # Retries the command that follows every tenth of a second, for at most $1
@@ -49,6 +70,7 @@ x11_track() {
 # exports DISPLAY. Logs go to folder $1.
 x11_start() {
   local logs=$1
+  x11_deadline "${E2E_DEADLINE_SECONDS:-180}"
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"

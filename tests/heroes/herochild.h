@@ -15,11 +15,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -27,6 +30,19 @@
 
 inline const QString RecordOnceMode = QStringLiteral("--record-once");
 inline const QString RecordForeverMode = QStringLiteral("--record-forever");
+
+// How long a child lives at most. It ends by itself then, whatever its
+// parent does, so a parent that hangs or is killed leaves nothing running,
+// and a lock the child holds goes with it.
+inline constexpr int ChildLifeMilliseconds = 30000;
+
+inline void EndChildAfter(int milliseconds)
+{
+    std::thread([milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        std::_Exit(3);
+    }).detach();
+}
 
 inline std::unique_ptr<QProcess> StartChild(const QStringList& args,
                                            const QString& program = QCoreApplication::applicationFilePath())
@@ -127,6 +143,8 @@ inline QString ProgramCopyIn(const QTemporaryDir& dir)
 inline bool RunRecorderChild(const QStringList& args, int& status)
 {
     const QString mode = args.value(1);
+    if (mode == RecordOnceMode || mode == RecordForeverMode)
+        EndChildAfter(ChildLifeMilliseconds);
     if (mode == RecordOnceMode) {
         status = QDir::setCurrent(args.value(2)) ? 0 : 2;
         if (status == 0) {

@@ -72,10 +72,14 @@ void Record(const TGame& game)
 
 const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock")};
 
-// The test binary started again with one of the child modes as its first argument.
+// The test binary started again with one of the child modes as its first
+// argument. "--hold-lock" takes the time it holds the lock at most (the
+// child's life unless given).
 int RunChild(const QStringList& args)
 {
     const QString mode = args.value(1);
+    EndChildAfter(mode == QLatin1String("--hold-lock") && args.size() > 2 ? args.value(2).toInt()
+                                                                          : ChildLifeMilliseconds);
     if (mode == QLatin1String("--record-games")) {
         const int child = args.value(2).toInt();
         const int games = args.value(3).toInt();
@@ -481,7 +485,7 @@ private slots:
             QVERIFY(process->waitForBytesWritten());
         }
         for (auto& process : processes) {
-            QVERIFY(process->waitForFinished(280000));
+            QVERIFY(process->waitForFinished(ChildLifeMilliseconds));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }
@@ -555,10 +559,11 @@ private slots:
     }
 
     // The default wait keeps the window alive: events are handled while
-    // another copy of the game holds the lock.
+    // another copy of the game holds the lock. A wait that handles none
+    // gets the lock when the holder's time is up, and fails here.
     void waitHandlesEvents()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({QStringLiteral("--hold-lock"), QStringLiteral("10000")});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         int ticks = 0;
         QTimer ticker;
@@ -590,8 +595,10 @@ private slots:
         QDeadlineTimer deadline(20000);
         bool stoppedHolding = false;
         while (!stoppedHolding && !deadline.hasExpired() && writer->state() == QProcess::Running) {
-            if (LockHolder() != pid)
+            if (LockHolder() != pid) {
+                QThread::usleep(200); // a look five thousand times a second, not a spin
                 continue;
+            }
             ::kill(pid, SIGSTOP);
             QTest::qWait(1);
             stoppedHolding = LockHolder() == pid;
@@ -609,7 +616,7 @@ private slots:
         RecordGameResult(1, SharedLevel, 1, 0, SharedName);
 
         QVERIFY(waits >= 100);
-        QVERIFY(writer->waitForFinished(60000));
+        QVERIFY(writer->waitForFinished(ChildLifeMilliseconds));
         QCOMPARE(writer->exitCode(), 0);
         THeroRecord shared;
         QVERIFY(FindHeroRecord(SharedName, SharedLevel, shared) >= 0);
