@@ -5,6 +5,7 @@
 // and links, and nothing is left beside it. Where the suite runs as root,
 // the games run as another player, so that the permissions bind.
 
+#include "game/heroes/herojournal.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -155,6 +156,43 @@ private slots:
         QCOMPARE(after, ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
         QCOMPARE(second.readAll(), after);
         QCOMPARE(FolderEntries(shared), (QStringList{QStringLiteral("Wavlorn-link.dat"), QString::fromLatin1(HeroFileName)}));
+    }
+
+    // Another player's game in a sticky shared folder, where a second name of
+    // the results file stands under the journal's name: he may not remove
+    // it, and it is never emptied, so every record stays.
+    void journalNamedLinkOfTheFileIsNeverEmptied()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can give the folder and the file to their owner");
+        QTemporaryDir programs;
+        const QString program = ProgramCopyIn(programs);
+        QVERIFY(!program.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
+        QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+        const QDir shared(QDir(current.Path()).filePath(QStringLiteral("shared")));
+        const QByteArray path = QFile::encodeName(shared.filePath(QString::fromLatin1(HeroFileName)));
+        const QByteArray journal = QFile::encodeName(shared.filePath(QString::fromLatin1(HeroJournalFileName)));
+        const QByteArray before = ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 4, 5, 6, 7);
+        {
+            QFile file(QFile::decodeName(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        QCOMPARE(::link(path.constData(), journal.constData()), 0);
+        QCOMPARE(::chown(path.constData(), FileOwnerId, PlayersGroupId), 0);
+        QCOMPARE(::chown(QFile::encodeName(shared.path()).constData(), FileOwnerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(path.constData(), 0664), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+
+        const auto found = RunToEnd(AsOtherPlayer(RecordOnceIn(shared.path(), program)));
+
+        ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+        QVERIFY2(found, "the game did not end well");
+        QCOMPARE(*found, QByteArray("3"));
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
     }
 
     // A disk of its own (a small memory disk in a mount namespace), filled

@@ -74,6 +74,10 @@ private slots:
         QTest::newRow("a journal cut short is not followed")
             << players << EncodeHeroJournal(bravo).left(100) << players;
         QTest::newRow("a journal with a wrong checksum is not followed") << players << badSum << players;
+        QByteArray otherSum = EncodeHeroJournal({72, 216, RecordBytes("ZULU", 0, 1, 1, 1, 1), BravoAfter()});
+        otherSum[otherSum.size() - 1] = char(otherSum.back() ^ 1);
+        QTest::newRow("a journal with a wrong checksum and other old bytes is not followed")
+            << players << otherSum << players;
         const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter()};
         QTest::newRow("a journal past the end of the file is not followed")
             << players << EncodeHeroJournal(far) << players;
@@ -108,6 +112,24 @@ private slots:
         QByteArray expected = Players();
         expected.replace(72, 72, BravoAfter());
         QCOMPARE(HeroFileBytes(), expected);
+    }
+
+    // A torn append is cut back to the size before the killed game, also
+    // when the next game is an existing player's and writes no new slot
+    // over the torn bytes.
+    void tornAppendIsCutBackForAnExistingPlayer()
+    {
+        const QByteArray partial = RecordBytes("DELTA", 0, 1, 1, 1, 1).left(20);
+        const QByteArray echo = RecordBytes("ECHO", 0, 1, 0, 2, 10);
+        QVERIFY(WriteHeroFileBytes(Players() + echo.left(50)));
+        QVERIFY(WriteJournal(EncodeHeroJournal({216, 236, partial, echo})));
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("ALPHA"));
+
+        QByteArray expected = Players() + partial;
+        expected.replace(0, 72, RecordBytes("ALPHA", 0, 2, 2, 5, 14));
+        QCOMPARE(HeroFileBytes(), expected);
+        QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
     }
 
     void journalRoundTrips()
