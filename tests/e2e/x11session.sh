@@ -13,9 +13,13 @@ fail() {
 # The step the scenario is at, as note last named it.
 step="the start"
 
+scenario_start=$EPOCHREALTIME
+
+# Names the step the scenario comes to, with the seconds since it began.
 note() {
   step=$*
-  echo "-- $*"
+  awk -v now="$EPOCHREALTIME" -v start="$scenario_start" -v what="$*" \
+    'BEGIN { printf "-- %5.1f s  %s\n", now - start, what }'
 }
 
 # Fails the scenario, naming its step, when it still runs after $1 seconds:
