@@ -157,24 +157,24 @@ answer_name_dialog() {
 }
 
 # A placed ship, as the screenshot $1 shows it: each of its cells differs
-# from the clean sea of $clean, and each cell of a longer ship shows its
-# olive hull.
+# from the clean sea of $clean in at least 60 pixels, and each cell of a
+# longer ship shows its olive hull in at least 40. The ship's cells are cut
+# out of both pictures in one go and counted cell by cell.
 ship_drawn() {
   local shot=$1 length=$2 col=$3 row=$4 way=$5
-  local c=$col r=$row
-  # The left board cut out once from each screen, so that every cell is
-  # read from a small picture instead of decoding the whole screen again.
-  crop "$shot" "$(board_area left)" "$work/board.png"
-  crop "$clean" "$(board_area left)" "$work/clean-board.png"
-  for ((k = 0; k < length; k++)); do
-    crop "$work/board.png" "$(cell_in_board "$c" "$r")" "$work/cell.png"
-    crop "$work/clean-board.png" "$(cell_in_board "$c" "$r")" "$work/clean-cell.png"
-    (($(pixels_differing "$work/cell.png" "$work/clean-cell.png") >= 60)) || return 1
-    if ((length > 1)); then
-      (($(count_colour "$work/cell.png" "$(px 20)x$(px 20)+0+0" "#808000") >= 40)) || return 1
-    fi
-    if [[ $way == h ]]; then ((++c)); else ((++r)); fi
-  done
+  local side width height box
+  side=$(px 20)
+  if [[ $way == h ]]; then width=$((side * length)) height=$side; else width=$side height=$((side * length)); fi
+  box="${width}x$height+$(px $((20 * (col - 1))))+$(px $((20 * (row - 1))))"
+  convert \( "$shot" -crop "$(board_area left)" +repage -crop "$box" +repage \) \
+    \( "$clean" -crop "$(board_area left)" +repage -crop "$box" +repage \) -depth 8 txt:- |
+    awk -v side="$side" -v cells="$length" -v way="$way" '
+      /^#/ { picture++; next }
+      { split($1, at, /[,:]/); cell = int((way == "h" ? at[1] : at[2]) / side)
+        if (picture == 1) { drawn[$1] = $3; if ($3 == "#808000") hull[cell]++ }
+        else if (drawn[$1] != $3) changed[cell]++ }
+      END { for (k = 0; k < cells; k++)
+              if (changed[k] < 60 || (cells > 1 && hull[k] < 40)) exit 1 }'
 }
 
 ship_drawn_now() {
