@@ -92,7 +92,7 @@ place_ship_by_keys() {
   [[ $way == h ]] && keys+=(Cyrillic_ka) # R
   xdotool key --delay $keys_delay space "${keys[@]}" Return
   await 5 ship_drawn_now "$length" "$col" "$row" "$way" ||
-    fail "the ship of $length at $col,$row was not placed by keys (see $shots/placing.png)"
+    { keep_picture "$work/placing.miff" placing.png; fail "the ship of $length at $col,$row was not placed by keys (see $shots/placing.png)"; }
 }
 
 # One shot at cell $1,$2: the frame led there, and once it shows (the
@@ -107,9 +107,9 @@ fire_by_keys() {
   for attempt in $(seq 1 100); do
     [[ -n $(message_window) ]] && return 1
     xdotool key --delay $keys_delay "${keys[@]}"
-    screenshot "$work/before.png"
-    if framed "$col" "$row" "$work/before.png"; then
-      crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
+    screenshot "$work/before.miff"
+    if framed "$col" "$row" "$work/before.miff"; then
+      crop "$work/before.miff" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
       xdotool key Return
       await_shot "$col" "$row" && return 0
       $message_came && return 1
@@ -117,7 +117,8 @@ fire_by_keys() {
     read -r -a keys < <(keys_to_cell "$col" "$row")
     sleep 0.2
   done
-  fail "the shot at $col,$row never took (see $work/before.png)"
+  keep_picture "$work/before.miff" before.png
+  fail "the shot at $col,$row never took (see $shots/before.png)"
 }
 
 # The 72-byte record, read back: the name, wins + losses, the shots.
@@ -186,7 +187,7 @@ fire_in_turn() {
         return 0
       fi
       fired=$((fired + 1))
-      cp "$work/before.png" "$shots/firing.png" # the frame on the last cell fired at
+      cp "$work/before.miff" "$work/firing.miff" # the frame on the last cell fired at
     done
   done
 }
@@ -234,8 +235,9 @@ setxkbmap -layout ru,us || fail "no ru,us keyboard layout"
 start_game
 note "main window at $MX,$MY, client area at $CX,$CY"
 await_focus "$main" || fail "the main window has no focus"
-clean=$shots/start.png
+clean=$work/start.miff
 screenshot "$clean"
+keep_picture "$clean" start.png
 note_start_button_hidden
 
 if [[ $game == played ]]; then
@@ -255,6 +257,7 @@ if [[ $game == played ]]; then
   screenshot "$shots/fleet.png"
   start_by_keys
   fire_in_turn 100
+  keep_picture "$work/firing.miff" firing.png
   $game_over || fail "the game did not end after a shot at every cell"
   note "game over after $fired shots"
   close_game_windows_by_keys first
@@ -275,6 +278,7 @@ else
   place_fleet_by_keys 4
   start_by_keys
   fire_in_turn 8
+  keep_picture "$work/firing.miff" firing.png
   $game_over && fail "the game at Юнга ended within 8 shots"
   note "stopping after $fired shots"
   # "Файл" opens on its first item shown: "Остановить игру".

@@ -178,7 +178,7 @@ ship_drawn() {
 }
 
 ship_drawn_now() {
-  screenshot "$shots/placing.png" && ship_drawn "$shots/placing.png" "$@"
+  screenshot "$work/placing.miff" && ship_drawn "$work/placing.miff" "$@"
 }
 
 # Size button, the pointer to the cell (the ghost's corner follows it and
@@ -201,6 +201,7 @@ place_ship() {
     await 5 ship_drawn_now "$length" "$col" "$row" "$way" && return 0
     xdotool mousemove "$x" "$y"
   done
+  keep_picture "$work/placing.miff" placing.png
   fail "the ship of $length at $col,$row was not placed (see $shots/placing.png)"
 }
 
@@ -212,8 +213,8 @@ place_fleet() {
 }
 
 start_button_shown() {
-  screenshot "$work/now.png"
-  crop "$work/now.png" "$(start_button_area)" "$work/start-button.png"
+  screenshot "$work/now.miff"
+  crop "$work/now.miff" "$(start_button_area)" "$work/start-button.png"
   (($(pixels_differing "$work/no-start-button.png" "$work/start-button.png") > 100))
 }
 
@@ -223,8 +224,8 @@ start_button_hidden() {
 
 # Remembers how the place of "Начать игру" looks while the button is hidden.
 note_start_button_hidden() {
-  screenshot "$work/now.png"
-  crop "$work/now.png" "$(start_button_area)" "$work/no-start-button.png"
+  screenshot "$work/now.miff"
+  crop "$work/now.miff" "$(start_button_area)" "$work/no-start-button.png"
 }
 
 # Clicks "Начать игру", once it shows, and waits for it to go.
@@ -249,8 +250,8 @@ message_window() {
 # when the game's message came instead.
 fire_at() {
   local col=$1 row=$2 x y
-  screenshot "$work/before.png"
-  crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
+  screenshot "$work/before.miff"
+  crop "$work/before.miff" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
   read -r x y < <(client_point $((right_board[0] + 20 * (col - 1) + 10)) $((right_board[1] + 20 * (row - 1) + 10)))
   for attempt in $(seq 1 15); do
     [[ -n $(message_window) ]] && return 1
@@ -258,7 +259,8 @@ fire_at() {
     await_shot "$col" "$row" && return 0
     $message_came && return 1
   done
-  fail "the shot at $col,$row never took (see $work/after.png)"
+  keep_picture "$work/after.miff" after.png
+  fail "the shot at $col,$row never took (see $shots/after.png)"
 }
 
 # Waits up to three seconds for cell $1,$2 of the right board to differ
@@ -272,8 +274,8 @@ await_shot() {
       message_came=true
       return 1
     fi
-    screenshot "$work/after.png"
-    crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
+    screenshot "$work/after.miff"
+    crop "$work/after.miff" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
     (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
     sleep 0.1
   done

@@ -188,9 +188,16 @@ double_click_at() {
   xdotool mousemove $(($1 - 1)) $(($2 - 1)) mousemove "$1" "$2" click --repeat 2 --delay 80 1
 }
 
-# The whole screen into file $1.
+# The whole screen into file $1. Pictures that only the scenario reads go
+# to .miff files, which are written and read many times faster than PNG;
+# keep_picture turns one into a PNG among the screenshots.
 screenshot() {
   import -window root "$1"
+}
+
+# Picture $1 as PNG file $2 of the screenshots folder.
+keep_picture() {
+  convert "$1" "$shots/$2"
 }
 
 # Part of picture $1 (WxH+X+Y in $2) into file $3.

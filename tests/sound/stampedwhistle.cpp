@@ -49,13 +49,15 @@ QString StampedWhistleFault(const std::vector<TTrackedTone>& tones,
         return Samples(calls[b].After - calls[a].Before, sampleRate);
     };
 
-    // The time a fresh start behind skipped, summed over the one or two
-    // tones it cut short (the one sounding when it came, and one called
-    // within the skipped stretch).
+    // The time that fresh starts behind skipped, summed over a run of tones
+    // they cut short. Each skips more than the lag bound and cuts one or two
+    // tones (the one sounding when it came, and one called within the
+    // skipped stretch), so a run of cut tones needs that many skips.
     double skipped = 0;
     int cut = 0;
     const auto endSkip = [&]() -> bool {
-        const bool whole = cut == 0 || skipped > lagBound - 2 * sampleRate / pitches.back();
+        const int skips = (cut + 1) / 2;
+        const bool whole = cut == 0 || skipped > skips * (lagBound - 2 * sampleRate / pitches.back());
         skipped = 0;
         cut = 0;
         return whole;
@@ -80,7 +82,7 @@ QString StampedWhistleFault(const std::vector<TTrackedTone>& tones,
                 return said + QStringLiteral(", after a skip shorter than the lag bound");
             continue; // the audio thread ran ahead and started afresh
         }
-        if (heard < from(a, b) + cycle && cut < 2) {
+        if (heard < from(a, b) + cycle) {
             skipped += from(a, b) - heard;
             ++cut;
             continue;
