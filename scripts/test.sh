@@ -24,11 +24,6 @@ if $under_load; then
   hog=$!
   trap 'kill "$hog" 2>/dev/null || true; wait "$hog" 2>/dev/null || true' EXIT
   ctest --preset "$preset" -j "$(nproc)"
-elif [[ $preset == asan ]]; then
-  # Under the sanitizers a whole game on its own X server has, now and then,
-  # not shown its main window within two minutes while every other suite
-  # ran beside it; such a suite gets a second run before it counts as failed.
-  ctest --preset "$preset" --repeat until-pass:2
 else
   ctest --preset "$preset"
 fi

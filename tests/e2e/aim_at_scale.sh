@@ -2,7 +2,8 @@
 # The gun sight at a scale factor, as the X server shows it: over the enemy
 # board the pointer's hot spot lies on the middle of the drawn sight, to half
 # a device pixel, and a shot aimed with the sight 3 pixels inside a cell's
-# top-left corner fires at that cell, not at a neighbour.
+# top-left corner fires at that cell, not at a neighbour. On the way the
+# main window and the name dialog must stand centred (playerinput.sh).
 #
 # usage: aim_at_scale.sh --program KELVORA --probe SIGHTPROBE --scale PERCENT --shots FOLDER
 set -euo pipefail
