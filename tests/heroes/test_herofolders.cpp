@@ -103,6 +103,15 @@ class TestHeroFolders : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
 
+    // Makes the folder "shared" in the current one, which everyone may
+    // enter, and points shared at it.
+    bool MakeSharedFolder(QDir& shared) const
+    {
+        shared.setPath(QDir(current.Path()).filePath(QStringLiteral("shared")));
+        return ::chmod(QFile::encodeName(current.Path()).constData(), 0755) == 0
+            && QDir().mkdir(QStringLiteral("shared"));
+    }
+
 private slots:
     void init() { QVERIFY(current.Enter()); }
     void cleanup() { current.Leave(); }
@@ -124,9 +133,8 @@ private slots:
         QTemporaryDir programs;
         const QString program = ProgramCopyIn(programs);
         QVERIFY(!program.isEmpty());
-        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
-        QVERIFY(QDir().mkdir(QStringLiteral("shared")));
-        const QDir shared(QDir(current.Path()).filePath(QStringLiteral("shared")));
+        QDir shared;
+        QVERIFY(MakeSharedFolder(shared));
         const QString path = shared.filePath(QString::fromLatin1(HeroFileName));
         const QString link = shared.filePath(QStringLiteral("Wavlorn-link.dat"));
         const QByteArray before = ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 4, 5, 6, 7);
@@ -168,9 +176,8 @@ private slots:
         QTemporaryDir programs;
         const QString program = ProgramCopyIn(programs);
         QVERIFY(!program.isEmpty());
-        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
-        QVERIFY(QDir().mkdir(QStringLiteral("shared")));
-        const QDir shared(QDir(current.Path()).filePath(QStringLiteral("shared")));
+        QDir shared;
+        QVERIFY(MakeSharedFolder(shared));
         const QByteArray path = QFile::encodeName(shared.filePath(QString::fromLatin1(HeroFileName)));
         const QByteArray journal = QFile::encodeName(shared.filePath(QString::fromLatin1(HeroJournalFileName)));
         const QByteArray before = ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 4, 5, 6, 7);

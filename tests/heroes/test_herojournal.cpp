@@ -3,10 +3,12 @@
 // the journal's name. Every game still counts, and nothing stays behind.
 
 #include "game/heroes/herojournal.h"
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
 #include <QTest>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -33,6 +35,35 @@ bool WriteJournal(const QByteArray& bytes)
 {
     QFile journal(JournalName);
     return journal.open(QIODevice::WriteOnly) && journal.write(bytes) == bytes.size();
+}
+
+const QString WatchLockMode = QStringLiteral("--watch-lock");
+
+// A child that waits for the writer's lock, looking often. Once it holds
+// the lock it says whether another game's journal comes beside the file
+// (one that is not a second name of the file itself): that game would be
+// writing without the lock. Then it records a game of NEW itself.
+int WatchLock()
+{
+    EndChildAfter(ChildLifeMilliseconds);
+    TNativeFile file;
+    if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update)
+        || file.TryLock() != TNativeFile::TLock::Busy)
+        return 2;
+    PrintLine("watching");
+    while (file.TryLock() != TNativeFile::TLock::Taken)
+        QThread::usleep(200);
+    // Holds the lock a while and keeps looking: a game that writes without
+    // it goes on meanwhile, and its journal comes.
+    bool writing = false;
+    for (int look = 0; look < 100 && !writing; ++look) {
+        TNativeFile journal;
+        writing = journal.Open(JournalName, TNativeFile::TMode::Read) && !journal.SameFileAs(file);
+        QThread::usleep(200);
+    }
+    PrintLine(writing ? "another game writes" : "nobody writes");
+    RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+    return 0;
 }
 
 } // namespace
@@ -165,6 +196,31 @@ private slots:
         QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 1, 0, 2, 10));
     }
 
+    // Closing a second name of the results file drops the system's lock of
+    // every open of it in the process. A game that settles a journal under
+    // such a name takes the lock again before it writes: another game that
+    // waits for the lock meanwhile never gets in while it writes, and both
+    // games count.
+    void gameWaitingWhileALinkedJournalIsSettledLosesNothing()
+    {
+        QVERIFY(WriteHeroFileBytes(Players()));
+        QCOMPARE(::link(HeroFileName, HeroJournalFileName), 0);
+        TNativeFile held; // the lock, held by this process from the start
+        QVERIFY(held.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update));
+        QCOMPARE(held.TryLock(), TNativeFile::TLock::Taken);
+        auto watcher = StartChild({WatchLockMode});
+        QCOMPARE(NextLine(*watcher), std::optional<QByteArray>("watching"));
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+        held.Close();
+
+        QCOMPARE(NextLine(*watcher), std::optional<QByteArray>("nobody writes"));
+        QVERIFY(watcher->waitForFinished());
+        QCOMPARE(watcher->exitCode(), 0);
+        QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 2, 0, 4, 20));
+        QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
+    }
+
     // Whatever lies under the names beside the results file, the game goes
     // on at once and counts; nothing that a link points to is touched. Each
     // game runs in a child that must end within a bound.
@@ -221,6 +277,8 @@ int main(int argc, char* argv[])
     int status = 0;
     if (RunRecorderChild(QCoreApplication::arguments(), status))
         return status;
+    if (QCoreApplication::arguments().value(1) == WatchLockMode)
+        return WatchLock();
     TestHeroJournal test;
     return QTest::qExec(&test, argc, argv);
 }
