@@ -7,6 +7,7 @@
 // child modes here are then its own.
 
 #include "game/heroes/herofile.h"
+#include "game/heroes/nativefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,10 @@
 
 inline const QString RecordOnceMode = QStringLiteral("--record-once");
 inline const QString RecordForeverMode = QStringLiteral("--record-forever");
+// Takes the writer's lock of the results file in the current folder, as a
+// writer holds it, prints "locked" and writes nothing; lets go when the
+// parent writes a line, or ends.
+inline const QString HoldLockMode = QStringLiteral("--hold-lock");
 
 // How long a child lives at most. It ends by itself then, whatever its
 // parent does, so a parent that hangs or is killed leaves nothing running,
@@ -143,7 +149,10 @@ inline QString ProgramCopyIn(const QTemporaryDir& dir)
 inline bool RunRecorderChild(const QStringList& args, int& status)
 {
     const QString mode = args.value(1);
-    if (mode == RecordOnceMode || mode == RecordForeverMode)
+    // A lock holder may be given the time it holds the lock at most.
+    if (mode == HoldLockMode && args.size() > 2)
+        EndChildAfter(args.value(2).toInt());
+    else if (mode == RecordOnceMode || mode == RecordForeverMode || mode == HoldLockMode)
         EndChildAfter(ChildLifeMilliseconds);
     if (mode == RecordOnceMode) {
         status = QDir::setCurrent(args.value(2)) ? 0 : 2;
@@ -152,6 +161,18 @@ inline bool RunRecorderChild(const QStringList& args, int& status)
             THeroRecord record;
             PrintLine(QByteArray::number(FindHeroRecord(QStringLiteral("НЕМО"), 0, record)));
         }
+        return true;
+    }
+    if (mode == HoldLockMode) {
+        TNativeFile file;
+        status = 2;
+        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
+            return true;
+        while (file.TryLock() != TNativeFile::TLock::Taken)
+            QThread::msleep(1);
+        PrintLine("locked");
+        WaitForParent();
+        status = 0;
         return true;
     }
     if (mode == RecordForeverMode) {
