@@ -1,6 +1,7 @@
 #include "common/qttranslation.h"
 #include "game/bridge/apptitle.h"
 #include "game/fontwarmup.h"
+#include "game/glfreestart.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
 #include "resources/artpixmap.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // The fonts' configuration loads while the display is connected, and the
     // pictures decode while the splash is built.
     TFontWarmUp fonts;
+    StartWithoutOpenGl();
     QApplication app(argc, argv);
     fonts.Wait();
     DecodeArtAhead(app.devicePixelRatio());

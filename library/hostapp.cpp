@@ -15,6 +15,19 @@ int ownArgc = 1;
 char programName[] = "vestel";
 char* ownArgv[] = {programName, nullptr};
 
+const char FramesVariable[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+
+// The message window is frameless, so Qt's own frames are never drawn; on
+// Wayland, Qt 6.4 would still load its GL buffer integration (EGL, Mesa,
+// often LLVM) to ask whether it could draw them, unless told it need not.
+// A host's own choice of frames or buffer integration stands.
+bool LeaveOutWindowFrames()
+{
+    if (qEnvironmentVariableIsSet(FramesVariable) || qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        return false;
+    return qputenv(FramesVariable, QByteArrayLiteral("1"));
+}
+
 } // namespace
 
 THostApplication::THostApplication()
@@ -28,6 +41,7 @@ THostApplication::THostApplication()
     // Creating the application sets the C locale from the environment; the
     // host gets its own back when the call is over.
     HostLocale = std::setlocale(LC_ALL, nullptr);
+    FramesLeftOut = LeaveOutWindowFrames();
     Owned = std::make_unique<QApplication>(ownArgc, ownArgv);
     QtRussian = std::make_unique<QTranslator>();
     InstallQtRussian(*QtRussian);
@@ -41,4 +55,6 @@ THostApplication::~THostApplication()
     QtRussian.reset();
     Owned.reset();
     std::setlocale(LC_ALL, HostLocale.constData());
+    if (FramesLeftOut)
+        qunsetenv(FramesVariable);
 }
