@@ -3,7 +3,8 @@
 # that are missing. Works as root (no sudo needed) or through sudo.
 #   --tests    also what the tests need (X server, compositing manager,
 #              weston and Qt's Wayland platform, input, images)
-#   --bench    also what the benchmark programs need (Google Benchmark)
+#   --bench    also what the benchmark programs need (Google Benchmark, X
+#              DAMAGE, a session bus, Xvfb and weston)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
 
@@ -11,7 +12,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayla
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland) ;;
-    --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
+    --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston qt6-wayland) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac
