@@ -49,7 +49,7 @@ gl_mapped() {
 # with no sound and no session bus, under a time bound of its own; sets
 # program_pid (the program itself, inside the bound). $1 names its log.
 start_program() {
-  local log=$logs/$1.log
+  local name=$1 log=$logs/$1.log
   shift
   rm -rf "$work/home" && mkdir -p "$work/home/config" "$work/home/runtime"
   chmod 700 "$work/home/runtime"
@@ -61,8 +61,9 @@ start_program() {
     exec timeout 120 "$@"
   ) >"$log" 2>&1 &
   local bound=$!
-  await 30 bash -c "pgrep -P $bound >/dev/null" || fail "$1 did not start (see $log)"
-  program_pid=$(pgrep -P "$bound" | head -n 1)
+  local children=/proc/$bound/task/$bound/children
+  await 30 grep -q . "$children" || fail "$name did not start (see $log)"
+  program_pid=$(awk '{ print $1 }' "$children")
 }
 
 expect_no_gl() {
