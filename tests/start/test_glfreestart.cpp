@@ -32,8 +32,8 @@ void RefuseBind(wl_client*, void*, uint32_t, uint32_t) { }
 enum class TCompositor { None, DrawsNoFrames, DrawsFrames, DrawsFramesHandedOver };
 
 // A compositor that announces its globals and nothing more, on a thread of
-// its own: on the socket in XDG_RUNTIME_DIR, or on a connection handed to
-// the client through WAYLAND_SOCKET.
+// its own: on the socket in XDG_RUNTIME_DIR, and, where it is handed over,
+// on a connection given to the client through WAYLAND_SOCKET.
 class TFakeCompositor {
 public:
     TFakeCompositor(bool drawsFrames, bool handedOver)
@@ -42,14 +42,13 @@ public:
         wl_global_create(Display, &Compositor, 1, nullptr, RefuseBind);
         if (drawsFrames)
             wl_global_create(Display, &DecorationManager, 1, nullptr, RefuseBind);
+        QVERIFY(wl_display_add_socket(Display, SocketName) == 0);
         if (handedOver) {
             int ends[2];
             QVERIFY(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0);
             QVERIFY(wl_client_create(Display, ends[0]));
             ClientEnd = ends[1];
             qputenv("WAYLAND_SOCKET", QByteArray::number(ClientEnd));
-        } else {
-            QVERIFY(wl_display_add_socket(Display, SocketName) == 0);
         }
         Server = std::thread([this] { Serve(); });
     }
