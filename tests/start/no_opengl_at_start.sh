@@ -1,30 +1,29 @@
 #!/usr/bin/env bash
 # Which OpenGL libraries the game and the message library (under a plain C
-# host) have mapped once their first windows show: on an X server of its own
-# (Xvfb with openbox) and on a weston of its own. Neither draws with OpenGL,
-# so neither may load a GL implementation: Mesa's EGL or GLX, a DRI driver,
-# LLVM, GBM, wayland-egl or Qt's GL integrations. (libEGL.so.1, libGLX.so.0
-# and libOpenGL.so.0, the small dispatchers of libglvnd, are linked by Qt's
-# own libQt6Gui and come with every Qt program.)
-# On weston, which draws no window frames, the game keeps Qt's frames and,
-# on Qt 6.4, the GL integration they bring; a host's own choice of frames
-# stands for the library.
+# host) have mapped once their first windows show. Neither draws with
+# OpenGL, so neither may load a GL implementation: Mesa's EGL or GLX, a DRI
+# driver, LLVM, GBM, wayland-egl or Qt's GL integrations. (libEGL.so.1,
+# libGLX.so.0 and libOpenGL.so.0, the small dispatchers of libglvnd, are
+# linked by Qt's own libQt6Gui and come with every Qt program.)
+#   x11     on an X server of its own (Xvfb with openbox): the game and the
+#           library load none;
+#   weston  inside weston_session.sh: the library loads none, and keeps a
+#           host's own choice of Qt's frames; the game keeps Qt's frames,
+#           as weston draws none, and on Qt 6.4 the GL integration with them;
+#   sway    inside sway_session.sh: sway draws the frames, so the game loads
+#           none and its window has sway's frame; a player's own choice of
+#           Qt's frames stands.
 #
-# usage: no_opengl_at_start.sh GAME C_HOST LIBRARY LOGS
+# usage: no_opengl_at_start.sh x11|weston|sway GAME C_HOST LIBRARY LOGS
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 
-if [[ ${1:-} == --on-weston ]]; then
-  on_weston=true
-  shift
-else
-  on_weston=false
-fi
-game=$1
-host=$2
-library=$3
-logs=$4
+display=$1
+game=$2
+host=$3
+library=$4
+logs=$5
 mkdir -p "$logs"
 source "$source_dir/tests/e2e/x11session.sh"
 work=$(mktemp -d)
@@ -57,7 +56,7 @@ start_program() {
     cd "$work/home"
     export HOME=$work/home XDG_CONFIG_HOME=$work/home/config SDL_AUDIODRIVER=dummy LANG=C.UTF-8
     export DBUS_SESSION_BUS_ADDRESS=disabled:
-    $on_weston || export XDG_RUNTIME_DIR=$work/home/runtime
+    [[ $display != x11 ]] || export XDG_RUNTIME_DIR=$work/home/runtime
     exec timeout 120 "$@"
   ) >"$log" 2>&1 &
   local bound=$!
@@ -74,7 +73,7 @@ expect_no_gl() {
 }
 
 # --- on weston ----------------------------------------------------------------
-if $on_weston; then
+if [[ $display == weston ]]; then
   # Something other than the desktop's one colour is on the screen.
   window_on_screen() {
     rm -rf "$work/shot" && mkdir "$work/shot"
@@ -106,6 +105,30 @@ if $on_weston; then
     fail "the game left out Qt's window frames on a compositor that draws none"
   note "the game keeps Qt's frames on weston"
   stop_program
+  echo "PASS"
+  exit 0
+fi
+
+# --- on sway ------------------------------------------------------------------
+if [[ $display == sway ]]; then
+  # sway's tree holds a window of the game's title, framed by sway: in the
+  # tree's print, a node's border comes before its name.
+  framed_by_sway() {
+    swaymsg -t get_tree 2>/dev/null |
+      awk '/"border":/ { border = $2 } /"name": "Бурунец"/ && border == "\"normal\"," { found = 1 } END { exit !found }'
+  }
+
+  start_program game-sway "$game"
+  await 60 framed_by_sway || fail "the game's window did not show on sway with sway's frame"
+  expect_no_gl "the game on sway"
+  stop_program
+
+  start_program game-sway-frames env QT_WAYLAND_DISABLE_WINDOWDECORATION=0 "$game"
+  await 60 framed_by_sway || fail "the game's window did not show on sway"
+  [[ -n $(gl_mapped) ]] || fail "the player's QT_WAYLAND_DISABLE_WINDOWDECORATION=0 was not kept"
+  note "the game keeps the player's choice of Qt's frames"
+  stop_program
+  echo "PASS"
   exit 0
 fi
 
@@ -122,7 +145,4 @@ start_program game-x11 "$game"
 window_titled 'Бурунец' 120 >/dev/null || fail "the game showed no main window on X11"
 expect_no_gl "the game on X11"
 stop_program
-x11_cleanup
-
-bash "$source_dir/tests/wayland/weston_session.sh" 208040 "$logs/weston" bash "$0" --on-weston "$game" "$host" "$library" "$logs"
 echo "PASS"
