@@ -111,6 +111,11 @@ wl_floor_painted_ms=$(startup_figure "wayland main window first frame, ms" 3)
 wl_splash_painted_ms=$(startup_figure "wayland splash first frame, ms" 2)
 wl_rss_kb=$(startup_figure "wayland resident memory, kB" 2)
 wl_floor_rss_kb=$(startup_figure "wayland resident memory, kB" 3)
+sway_painted_ms=$(startup_figure "sway main window first frame, ms" 2)
+sway_floor_painted_ms=$(startup_figure "sway main window first frame, ms" 3)
+sway_splash_painted_ms=$(startup_figure "sway splash first frame, ms" 2)
+sway_rss_kb=$(startup_figure "sway resident memory, kB" 2)
+sway_floor_rss_kb=$(startup_figure "sway resident memory, kB" 3)
 wl_frameless_ms=$(startup_figure "wayland main window first frame without Qt's frames, ms" 2)
 wl_frameless_rss_kb=$(startup_figure "wayland resident memory without Qt's frames, kB" 2)
 
@@ -193,10 +198,13 @@ cat <<EOF
 | X11: start-up to the splash shown, against the bare window | $(fixed "$splash_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$splash_ms" "$floor_ms") × | ≤ 1.1 × |
 | X11: resident memory, idle main window, against the bare window | $(mib "$idle_rss_kb") / $(mib "$floor_rss_kb") MiB = $(ratio "$idle_rss_kb" "$floor_rss_kb") × | ≤ 1.05 × |
 | X11: shared libraries mapped, idle main window, against the bare window | $libraries / $floor_libraries | ≤ $((floor_libraries + 10)) |
-| Wayland (weston): start-up to the main window's first frame, against the bare window's | $(fixed "$wl_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_painted_ms" "$wl_floor_painted_ms") × | ≤ 0.6 × |
-| Wayland: start-up to the splash's first frame, against the bare window's | $(fixed "$wl_splash_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_splash_painted_ms" "$wl_floor_painted_ms") × | |
-| Wayland: resident memory, idle main window, against the bare window | $(mib "$wl_rss_kb") / $(mib "$wl_floor_rss_kb") MiB = $(ratio "$wl_rss_kb" "$wl_floor_rss_kb") × | |
-| Wayland, the game without Qt's window frames (so without OpenGL), for comparison: main window's first frame / resident memory, against the bare window | $(fixed "$wl_frameless_ms" 1) ms = $(ratio "$wl_frameless_ms" "$wl_floor_painted_ms") × / $(mib "$wl_frameless_rss_kb") MiB = $(ratio "$wl_frameless_rss_kb" "$wl_floor_rss_kb") × | |
+| Wayland, sway (draws the frames; the game starts without OpenGL): start-up to the main window's first frame, against the bare window's | $(fixed "$sway_painted_ms" 1) / $(fixed "$sway_floor_painted_ms" 1) ms = $(ratio "$sway_painted_ms" "$sway_floor_painted_ms") × | ≤ 0.6 × |
+| sway: start-up to the splash's first frame, against the bare window's | $(fixed "$sway_splash_painted_ms" 1) / $(fixed "$sway_floor_painted_ms" 1) ms = $(ratio "$sway_splash_painted_ms" "$sway_floor_painted_ms") × | |
+| sway: resident memory, idle main window, against the bare window | $(mib "$sway_rss_kb") / $(mib "$sway_floor_rss_kb") MiB = $(ratio "$sway_rss_kb" "$sway_floor_rss_kb") × | |
+| Wayland, weston (draws no frames; the game keeps Qt's, and OpenGL with them): start-up to the main window's first frame, against the bare window's | $(fixed "$wl_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_painted_ms" "$wl_floor_painted_ms") × | ≤ 0.6 × |
+| weston: start-up to the splash's first frame, against the bare window's | $(fixed "$wl_splash_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_splash_painted_ms" "$wl_floor_painted_ms") × | |
+| weston: resident memory, idle main window, against the bare window | $(mib "$wl_rss_kb") / $(mib "$wl_floor_rss_kb") MiB = $(ratio "$wl_rss_kb" "$wl_floor_rss_kb") × | |
+| weston, the game told to leave out Qt's frames (a frameless window, without OpenGL), for comparison: main window's first frame / resident memory, against the bare window | $(fixed "$wl_frameless_ms" 1) ms = $(ratio "$wl_frameless_ms" "$wl_floor_painted_ms") × / $(mib "$wl_frameless_rss_kb") MiB = $(ratio "$wl_frameless_rss_kb" "$wl_floor_rss_kb") × | |
 | resident memory, waiting for the player's shot | $(mib "$game_rss_kb") MiB | |
 | processor, idle main window | $idle_cpu % of a core | < 1 % |
 | processor, waiting for the player's placement | $placement_cpu_inside % of a core (the program through real input: $placement_cpu %) | < 1 % |

@@ -5,7 +5,7 @@
 #              debugger for the stacks of a stuck game, weston, sway and
 #              grim and Qt's Wayland platform, input, images)
 #   --bench    also what the benchmark programs need (Google Benchmark, X
-#              DAMAGE, a session bus, Xvfb and weston)
+#              DAMAGE, a session bus, Xvfb, weston and sway)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
 
@@ -13,7 +13,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayla
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim) ;;
-    --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston qt6-wayland) ;;
+    --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston sway qt6-wayland) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac

@@ -6,9 +6,12 @@
 #   the splash and to the main window mapped and to their first frames (the
 #   floor: its one window), the resident memory of the idle main window, and
 #   the shared libraries mapped by then, before any sound;
-#   on a weston of its own: the time to the first frames and the resident
-#   memory (wayland_launches.sh), and the same for the game told to leave
-#   out Qt's window frames, which on Qt 6.4 takes OpenGL out of the start.
+#   on a weston of its own, which draws no window frames: the time to the
+#   first frames and the resident memory (wayland_launches.sh), and the same
+#   for the game told to leave out Qt's frames, which on Qt 6.4 takes OpenGL
+#   out of the start;
+#   on a sway of its own, which draws the frames: the same, where the game
+#   leaves the frames to sway and starts without OpenGL.
 # Prints one line a figure: its name, the game's median, the floor's median,
 # then the game's launches.
 # usage: bench/startup/bench_startup.sh [build dir, default build/bench] [launches, default 15]
@@ -66,7 +69,9 @@ done
 x11_cleanup
 
 bash tests/wayland/weston_session.sh 208040 "$logs/weston" \
-  bash bench/startup/wayland_launches.sh "$launches" "$game" "$floor" "$logs" "$idle_ms" >&2
+  bash bench/startup/wayland_launches.sh wayland "$launches" "$game" "$floor" "$logs" "$idle_ms" --frameless >&2
+QT_QPA_PLATFORM=wayland bash tests/wayland/sway_session.sh 208040 "$logs/sway" \
+  bash bench/startup/wayland_launches.sh sway "$launches" "$game" "$floor" "$logs" "$idle_ms" >&2
 
 # The values of the report lines that start with $2 in file $1.
 values() {
@@ -91,11 +96,14 @@ figure "splash shown, ms" "window FLOGO" "window Floor"
 figure "splash first frame, ms" "painted FLOGO" "painted Floor"
 figure "resident memory, kB" "resident" "resident"
 figure "shared libraries" "libraries" "libraries"
+# Figure $2 of compositor $1: the game's report $3, lines $4, the floor's lines $5.
 wayland_figure() {
-  figure_of "wayland $1" "$logs/wayland-$2" "$3" "$logs/wayland-floor" "$4"
+  figure_of "$1 $2" "$logs/$1-$3" "$4" "$logs/$1-floor" "$5"
 }
-wayland_figure "main window first frame, ms" game "painted Бурунец" "painted Floor"
-wayland_figure "splash first frame, ms" game "painted FLOGO" "painted Floor"
-wayland_figure "resident memory, kB" game resident resident
-wayland_figure "main window first frame without Qt's frames, ms" game-without-frames "painted Бурунец" "painted Floor"
-wayland_figure "resident memory without Qt's frames, kB" game-without-frames resident resident
+for compositor in wayland sway; do
+  wayland_figure $compositor "main window first frame, ms" game "painted Бурунец" "painted Floor"
+  wayland_figure $compositor "splash first frame, ms" game "painted FLOGO" "painted Floor"
+  wayland_figure $compositor "resident memory, kB" game resident resident
+done
+wayland_figure wayland "main window first frame without Qt's frames, ms" game-without-frames "painted Бурунец" "painted Floor"
+wayland_figure wayland "resident memory without Qt's frames, kB" game-without-frames resident resident

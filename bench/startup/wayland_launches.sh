@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Wayland half of bench_startup.sh, run as a client of a weston of its
-# own (tests/wayland/weston_session.sh): launches the floor, the game and the
-# game told to leave out Qt's window frames (QT_WAYLAND_DISABLE_WINDOWDECORATION=1,
-# which on Qt 6.4 keeps OpenGL out of the start) in turn, each in a fresh home
-# folder, and appends to $LOGS/wayland-floor, $LOGS/wayland-game and
-# $LOGS/wayland-game-without-frames, a launch each:
+# The Wayland half of bench_startup.sh, run as a client of a compositor of
+# its own (tests/wayland/weston_session.sh, sway_session.sh): launches the
+# floor, the game and, with --frameless, the game told to leave out Qt's
+# window frames (QT_WAYLAND_DISABLE_WINDOWDECORATION=1, which on Qt 6.4
+# keeps OpenGL out of the start) in turn, each in a fresh home folder, and
+# appends to $LOGS/NAME-floor, $LOGS/NAME-game and $LOGS/NAME-game-without-frames,
+# a launch each:
 #   "painted TITLE: MS ms"  from the launch to the first frame of the window
 #                           of that title: the first commit of its surface
 #                           with a buffer attached, as the program's Wayland
@@ -12,13 +13,15 @@
 #                           cost to both programs)
 #   "resident: KB kB"       once the program has idled for $IDLE_MS
 #
-# usage: wayland_launches.sh LAUNCHES GAME FLOOR LOGS IDLE_MS
+# usage: wayland_launches.sh NAME LAUNCHES GAME FLOOR LOGS IDLE_MS [--frameless]
 set -euo pipefail
-launches=$1
-game=$2
-floor=$3
-logs=$4
-idle_ms=$5
+name=$1
+launches=$2
+game=$3
+floor=$4
+logs=$5
+idle_ms=$6
+frameless=${7:-}
 
 # Microseconds of the real-time clock, cut to 32 bits as the library's log has them.
 now_us() {
@@ -70,7 +73,8 @@ launch() {
 }
 
 for ((i = 0; i < launches; i++)); do
-  launch "$logs/wayland-floor" Floor "$floor"
-  launch "$logs/wayland-game" "FLOGO,Бурунец" "$game"
-  launch "$logs/wayland-game-without-frames" "FLOGO,Бурунец" env QT_WAYLAND_DISABLE_WINDOWDECORATION=1 "$game"
+  launch "$logs/$name-floor" Floor "$floor"
+  launch "$logs/$name-game" "FLOGO,Бурунец" "$game"
+  [[ $frameless != --frameless ]] ||
+    launch "$logs/$name-game-without-frames" "FLOGO,Бурунец" env QT_WAYLAND_DISABLE_WINDOWDECORATION=1 "$game"
 done
