@@ -4,6 +4,7 @@
 // choices stand, and a host with an application of its own is left alone.
 
 #include "library/hostapp.h"
+#include "tests/common/environmentvalue.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,20 +13,6 @@ namespace {
 
 const char Frames[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
 const char BufferIntegration[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
-
-// A variable's value, or "unset".
-QByteArray Value(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray("unset");
-}
-
-void Restore(const char* name, const QByteArray& value)
-{
-    if (value == "unset")
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
 
 } // namespace
 
@@ -62,18 +49,18 @@ private slots:
         QFETCH(QByteArray, hostFrames);
         QFETCH(QByteArray, hostIntegration);
         QFETCH(QByteArray, framesDuringCall);
-        Restore(Frames, hostFrames);
-        Restore(BufferIntegration, hostIntegration);
+        SetEnvironmentValue(Frames, hostFrames);
+        SetEnvironmentValue(BufferIntegration, hostIntegration);
         {
             const THostApplication host;
             QVERIFY(host.CanShowWindows());
-            QCOMPARE(Value(Frames), framesDuringCall);
-            QCOMPARE(Value(BufferIntegration), hostIntegration);
+            QCOMPARE(EnvironmentValue(Frames), framesDuringCall);
+            QCOMPARE(EnvironmentValue(BufferIntegration), hostIntegration);
         }
-        QCOMPARE(Value(Frames), hostFrames);
-        QCOMPARE(Value(BufferIntegration), hostIntegration);
-        Restore(Frames, "unset");
-        Restore(BufferIntegration, "unset");
+        QCOMPARE(EnvironmentValue(Frames), hostFrames);
+        QCOMPARE(EnvironmentValue(BufferIntegration), hostIntegration);
+        SetEnvironmentValue(Frames, "unset");
+        SetEnvironmentValue(BufferIntegration, "unset");
     }
 
     void hostWithItsOwnApplicationKeepsItsEnvironment()
@@ -85,7 +72,7 @@ private slots:
         const QApplication hostApplication(argc, argv);
         const THostApplication host;
         QVERIFY(host.CanShowWindows());
-        QCOMPARE(Value(Frames), QByteArray("unset"));
+        QCOMPARE(EnvironmentValue(Frames), QByteArray("unset"));
     }
 };
 

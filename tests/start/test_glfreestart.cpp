@@ -5,6 +5,7 @@
 // choice stands, and a connection handed over by the parent is left to Qt.
 
 #include "game/glfreestart.h"
+#include "tests/common/environmentvalue.h"
 
 #include <wayland-server.h>
 
@@ -82,20 +83,6 @@ private:
     std::thread Server;
 };
 
-// A variable's value, or "unset".
-QByteArray Value(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray("unset");
-}
-
-void SetOrUnset(const char* name, const QByteArray& value)
-{
-    if (value == "unset")
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
 } // namespace
 
 class TestGlFreeStart : public QObject {
@@ -133,19 +120,19 @@ private slots:
         QFETCH(QByteArray, playerFrames);
         QFETCH(QByteArray, playerIntegration);
         QFETCH(QByteArray, frames);
-        SetOrUnset(Frames, playerFrames);
-        SetOrUnset(BufferIntegration, playerIntegration);
+        SetEnvironmentValue(Frames, playerFrames);
+        SetEnvironmentValue(BufferIntegration, playerIntegration);
         std::unique_ptr<TFakeCompositor> server;
         if (compositor != TCompositor::None)
             server = std::make_unique<TFakeCompositor>(compositor != TCompositor::DrawsNoFrames,
                                                        compositor == TCompositor::DrawsFramesHandedOver);
-        const QByteArray handedOver = Value("WAYLAND_SOCKET");
+        const QByteArray handedOver = EnvironmentValue("WAYLAND_SOCKET");
 
         StartWithoutOpenGl();
 
-        QCOMPARE(Value(Frames), frames);
-        QCOMPARE(Value(BufferIntegration), playerIntegration);
-        QCOMPARE(Value("WAYLAND_SOCKET"), handedOver);
+        QCOMPARE(EnvironmentValue(Frames), frames);
+        QCOMPARE(EnvironmentValue(BufferIntegration), playerIntegration);
+        QCOMPARE(EnvironmentValue("WAYLAND_SOCKET"), handedOver);
         qunsetenv(Frames);
         qunsetenv(BufferIntegration);
     }
