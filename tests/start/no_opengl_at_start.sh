@@ -28,11 +28,15 @@ mkdir -p "$logs"
 source "$source_dir/tests/e2e/x11session.sh"
 work=$(mktemp -d)
 program_pid=
+bound_pid=
+# Ends the program, and the time bound around it with it.
 stop_program() {
-  if [[ -n $program_pid ]]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
+  if [[ -n $bound_pid ]]; then
+    [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null || true
+    kill "$bound_pid" 2>/dev/null || true
+    wait "$bound_pid" 2>/dev/null || true
     program_pid=
+    bound_pid=
   fi
 }
 trap 'stop_program; x11_cleanup; rm -rf "$work"' EXIT
@@ -46,7 +50,8 @@ gl_mapped() {
 
 # Starts the program that follows, in a home and runtime folder of its own,
 # with no sound and no session bus, under a time bound of its own; sets
-# program_pid (the program itself, inside the bound). $1 names its log.
+# bound_pid and program_pid (the program itself, inside the bound). $1
+# names its log.
 start_program() {
   local name=$1 log=$logs/$1.log
   shift
@@ -59,8 +64,8 @@ start_program() {
     [[ $display != x11 ]] || export XDG_RUNTIME_DIR=$work/home/runtime
     exec timeout 120 "$@"
   ) >"$log" 2>&1 &
-  local bound=$!
-  local children=/proc/$bound/task/$bound/children
+  bound_pid=$!
+  local children=/proc/$bound_pid/task/$bound_pid/children
   await 30 grep -q . "$children" || fail "$name did not start (see $log)"
   program_pid=$(awk '{ print $1 }' "$children")
 }
