@@ -60,6 +60,12 @@ launch() {
   (cd "$home" && HOME=$home XDG_CONFIG_HOME=$home/config WAYLAND_DEBUG=client exec "$@") 2>"$home/protocol.log" &
   pid=$!
   sleep "$(awk -v ms="$idle_ms" 'BEGIN { print ms / 1000 }')"
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "$* ended early; its last words:" >&2
+    grep -v '^\[' "$home/protocol.log" | tail -n 5 >&2
+    rm -rf "$home"
+    exit 1
+  fi
   echo "resident: $(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status") kB" >>"$report"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
