@@ -204,7 +204,8 @@ cat <<EOF
 | Wayland, weston (draws no frames; the game keeps Qt's, and OpenGL with them): start-up to the main window's first frame, against the bare window's | $(fixed "$wl_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_painted_ms" "$wl_floor_painted_ms") × | ≤ 0.6 × |
 | weston: start-up to the splash's first frame, against the bare window's | $(fixed "$wl_splash_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_splash_painted_ms" "$wl_floor_painted_ms") × | |
 | weston: resident memory, idle main window, against the bare window | $(mib "$wl_rss_kb") / $(mib "$wl_floor_rss_kb") MiB = $(ratio "$wl_rss_kb" "$wl_floor_rss_kb") × | |
-| weston, the game told to leave out Qt's frames (a frameless window, without OpenGL), for comparison: main window's first frame / resident memory, against the bare window | $(fixed "$wl_frameless_ms" 1) ms = $(ratio "$wl_frameless_ms" "$wl_floor_painted_ms") × / $(mib "$wl_frameless_rss_kb") MiB = $(ratio "$wl_frameless_rss_kb" "$wl_floor_rss_kb") × | |
+| weston, the game told to leave out Qt's frames (a frameless window, without OpenGL), for comparison: main window's first frame, against the bare window's | $(fixed "$wl_frameless_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_frameless_ms" "$wl_floor_painted_ms") × | |
+| the same: resident memory, against the bare window | $(mib "$wl_frameless_rss_kb") / $(mib "$wl_floor_rss_kb") MiB = $(ratio "$wl_frameless_rss_kb" "$wl_floor_rss_kb") × | |
 | resident memory, waiting for the player's shot | $(mib "$game_rss_kb") MiB | |
 | processor, idle main window | $idle_cpu % of a core | < 1 % |
 | processor, waiting for the player's placement | $placement_cpu_inside % of a core (the program through real input: $placement_cpu %) | < 1 % |
