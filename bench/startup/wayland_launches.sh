@@ -47,7 +47,7 @@ first_frame_stamp() {
     want != "" && index($0, want "attach(wl_buffer@") { attached = 1 }
     attached && index($0, want "commit()") {
       stamp = $1; gsub(/[][]/, "", stamp); split(stamp, part, ".")
-      print part[1] * 1000 + part[2]; exit }' "$1"
+      printf "%.0f\n", part[1] * 1000 + part[2]; exit }' "$1"
 }
 
 # One launch of the command $3... in a fresh home; its figures for the
