@@ -46,7 +46,9 @@ first_frame_stamp() {
       want = "-> wl_surface@" surface_of[xdg_of[t]] "." }
     want != "" && index($0, want "attach(wl_buffer@") { attached = 1 }
     attached && index($0, want "commit()") {
-      stamp = $1; gsub(/[][]/, "", stamp); split(stamp, part, ".")
+      # "[%7u.%03u]": the milliseconds come padded with blanks.
+      match($0, /^\[ *[0-9]+\.[0-9]+\]/)
+      stamp = substr($0, 2, RLENGTH - 2); gsub(/ /, "", stamp); split(stamp, part, ".")
       printf "%.0f\n", part[1] * 1000 + part[2]; exit }' "$1"
 }
 
