@@ -7,6 +7,7 @@
 // child modes here are then its own.
 
 #include "game/heroes/herofile.h"
+#include "game/heroes/nativefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +15,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -27,6 +32,23 @@
 
 inline const QString RecordOnceMode = QStringLiteral("--record-once");
 inline const QString RecordForeverMode = QStringLiteral("--record-forever");
+// Takes the writer's lock of the results file in the current folder, as a
+// writer holds it, prints "locked" and writes nothing; lets go when the
+// parent writes a line, or ends.
+inline const QString HoldLockMode = QStringLiteral("--hold-lock");
+
+// How long a child lives at most. It ends by itself then, whatever its
+// parent does, so a parent that hangs or is killed leaves nothing running,
+// and a lock the child holds goes with it.
+inline constexpr int ChildLifeMilliseconds = 30000;
+
+inline void EndChildAfter(int milliseconds)
+{
+    std::thread([milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        std::_Exit(3);
+    }).detach();
+}
 
 inline std::unique_ptr<QProcess> StartChild(const QStringList& args,
                                            const QString& program = QCoreApplication::applicationFilePath())
@@ -127,6 +149,11 @@ inline QString ProgramCopyIn(const QTemporaryDir& dir)
 inline bool RunRecorderChild(const QStringList& args, int& status)
 {
     const QString mode = args.value(1);
+    // A lock holder may be given the time it holds the lock at most.
+    if (mode == HoldLockMode && args.size() > 2)
+        EndChildAfter(args.value(2).toInt());
+    else if (mode == RecordOnceMode || mode == RecordForeverMode || mode == HoldLockMode)
+        EndChildAfter(ChildLifeMilliseconds);
     if (mode == RecordOnceMode) {
         status = QDir::setCurrent(args.value(2)) ? 0 : 2;
         if (status == 0) {
@@ -134,6 +161,18 @@ inline bool RunRecorderChild(const QStringList& args, int& status)
             THeroRecord record;
             PrintLine(QByteArray::number(FindHeroRecord(QStringLiteral("НЕМО"), 0, record)));
         }
+        return true;
+    }
+    if (mode == HoldLockMode) {
+        TNativeFile file;
+        status = 2;
+        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
+            return true;
+        while (file.TryLock() != TNativeFile::TLock::Taken)
+            QThread::msleep(1);
+        PrintLine("locked");
+        WaitForParent();
+        status = 0;
         return true;
     }
     if (mode == RecordForeverMode) {

@@ -1,7 +1,6 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once, killed or stopped.
 
-#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -10,7 +9,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <limits>
@@ -70,12 +68,13 @@ void Record(const TGame& game)
     RecordGameResult(game.Won, game.Level, game.Shots, game.EnemyHits, game.Name);
 }
 
-const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock")};
+const QStringList ChildModes = {QStringLiteral("--record-games")};
 
 // The test binary started again with one of the child modes as its first argument.
 int RunChild(const QStringList& args)
 {
     const QString mode = args.value(1);
+    EndChildAfter(ChildLifeMilliseconds);
     if (mode == QLatin1String("--record-games")) {
         const int child = args.value(2).toInt();
         const int games = args.value(3).toInt();
@@ -84,17 +83,6 @@ int RunChild(const QStringList& args)
             Record(ChildGame(number, SharedName, SharedLevel));
             Record(ChildGame(number, ChildName(child), child % 4));
         }
-        return 0;
-    }
-    if (mode == QLatin1String("--hold-lock")) {
-        // The writer's lock, held as a writer holds it, and nothing written.
-        TNativeFile file;
-        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
-            return 2;
-        while (file.TryLock() != TNativeFile::TLock::Taken)
-            QThread::msleep(1);
-        PrintLine("locked");
-        WaitForParent();
         return 0;
     }
     return 1;
@@ -481,7 +469,7 @@ private slots:
             QVERIFY(process->waitForBytesWritten());
         }
         for (auto& process : processes) {
-            QVERIFY(process->waitForFinished(280000));
+            QVERIFY(process->waitForFinished(ChildLifeMilliseconds));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }
@@ -516,7 +504,7 @@ private slots:
     // game need not wait at all.
     void lockOfKilledWriterGoesWithIt()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({HoldLockMode});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         holder->kill();
         QVERIFY(holder->waitForFinished());
@@ -535,7 +523,7 @@ private slots:
     // stepping; once the holder lets go, the game is recorded.
     void gameWaitsForALiveHolder()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({HoldLockMode});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         constexpr int stepsBeforeRelease = 200;
         int waits = 0;
@@ -554,11 +542,31 @@ private slots:
         QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
     }
 
+    // A deadline ends the wait on a live holder: nothing is written, and
+    // the same game counts once the holder lets go.
+    void deadlineEndsTheWait()
+    {
+        auto holder = StartChild({HoldLockMode});
+        QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
+
+        const THeroRecordOutcome busy = RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"), QDeadlineTimer(100));
+        const QByteArray whileHeld = HeroFileBytes();
+        holder->write("done\n");
+        QVERIFY(holder->waitForFinished());
+        const THeroRecordOutcome free = RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"), QDeadlineTimer(0));
+
+        QCOMPARE(busy, THeroRecordOutcome::LockBusy);
+        QCOMPARE(whileHeld, QByteArray());
+        QCOMPARE(free, THeroRecordOutcome::Recorded);
+        QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+    }
+
     // The default wait keeps the window alive: events are handled while
-    // another copy of the game holds the lock.
+    // another copy of the game holds the lock. A wait that handles none
+    // gets the lock when the holder's time is up, and fails here.
     void waitHandlesEvents()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({HoldLockMode, QStringLiteral("10000")});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         int ticks = 0;
         QTimer ticker;
@@ -590,8 +598,10 @@ private slots:
         QDeadlineTimer deadline(20000);
         bool stoppedHolding = false;
         while (!stoppedHolding && !deadline.hasExpired() && writer->state() == QProcess::Running) {
-            if (LockHolder() != pid)
+            if (LockHolder() != pid) {
+                QThread::usleep(200); // a look five thousand times a second, not a spin
                 continue;
+            }
             ::kill(pid, SIGSTOP);
             QTest::qWait(1);
             stoppedHolding = LockHolder() == pid;
@@ -609,7 +619,7 @@ private slots:
         RecordGameResult(1, SharedLevel, 1, 0, SharedName);
 
         QVERIFY(waits >= 100);
-        QVERIFY(writer->waitForFinished(60000));
+        QVERIFY(writer->waitForFinished(ChildLifeMilliseconds));
         QCOMPARE(writer->exitCode(), 0);
         THeroRecord shared;
         QVERIFY(FindHeroRecord(SharedName, SharedLevel, shared) >= 0);
