@@ -5,6 +5,8 @@
 #              weston and Qt's Wayland platform, input, images)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
+#   --peer     also the peer game the battle benchmark measures beside ours
+#              (KDE's KNavalBattle, which needs a session bus)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
@@ -13,6 +15,7 @@ for option in "$@"; do
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
+    --peer) packages+=(knavalbattle dbus-daemon) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac
 done
