@@ -150,7 +150,8 @@ grep -q '^platform: xcb' "$logs/games.txt" || { echo "bench_games found no X ser
 games_memory=$(sed -n 's/^resident memory: \([0-9.]*\) MiB before the first game, \([0-9.]*\) after it, \([0-9.]*\) after the last, \([0-9.]*\) at most.*/\2 → \3 MiB (at most \4)/p' "$logs/games.txt")
 games_growth=$(sed -n 's/^growth after the first game: \(-*[0-9.]*\) MiB.*/\1/p' "$logs/games.txt")
 games_seconds=$(sed -n 's/^[0-9]* games in \([0-9]*\) s, none hung/\1/p' "$logs/games.txt")
-[[ -n $games_memory && -n $games_growth && -n $games_seconds ]] || { echo "no figures in $logs/games.txt" >&2; exit 1; }
+games_cpu=$(sed -n 's/^processor: \([0-9.]*\) % of one core over the games/\1/p' "$logs/games.txt")
+[[ -n $games_memory && -n $games_growth && -n $games_seconds && -n $games_cpu ]] || { echo "no figures in $logs/games.txt" >&2; exit 1; }
 
 # --- the waits of a game, through real input --------------------------------
 step "the game waiting for the player's placement and for the player's shot"
@@ -212,7 +213,7 @@ cat <<EOF
 | a pointer move reaching the board, player's turn (median / p90) | $shot_reach µs | at once |
 | processor, both timers over 20 hit cells a board | $timers_cpu % of a core | |
 | processor during a battle, 60 clicks 0.4 s apart, against KNavalBattle | $battle_game % / $battle_peer % of a core | ≤ 9.2 % (0.15 × 61 %) |
-| $games games in a row through the window, at "Нептун": none hung | $games_seconds s | each ≤ 120 s |
+| $games games in a row through the window, at "Нептун": none hung | $games_seconds s, processor $games_cpu % of a core | each ≤ 120 s |
 | resident memory after the first and after the last of those games | $games_memory | flat |
 | growth of resident memory after the first game, over $((games - 1)) games | $games_growth MiB | < 1 MiB |
 | one redraw pass over 20 hit cells (median) | $redraw_us µs | |

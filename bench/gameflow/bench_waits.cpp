@@ -8,6 +8,7 @@
 // Usage: bench_waits [seconds per measurement, default 5]
 
 #include "bench/common/placefleet.h"
+#include "bench/common/processortime.h"
 #include "bench/common/xvfb.h"
 #include "game/window/USEA.h"
 
@@ -21,8 +22,6 @@
 #include <QPointingDevice>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,14 +33,6 @@
 #include <vector>
 
 namespace {
-
-double ProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void RunFor(int ms)
 {

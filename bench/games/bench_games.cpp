@@ -14,6 +14,7 @@
 // Usage: bench_games [games, default 200] [bound of one game in s, default 120]
 
 #include "bench/common/placefleet.h"
+#include "bench/common/processortime.h"
 #include "bench/common/xvfb.h"
 #include "game/window/USEA.h"
 
@@ -88,7 +89,17 @@ private:
         return Window.Button1->isVisibleTo(Window.ClientArea) && !QApplication::activeModalWidget()
             && !Window.Button4->isVisibleTo(Window.ClientArea);
     }
-    bool Placing() const { return Window.SpeedButton1->isVisibleTo(Window.ClientArea) && !Playing; }
+    // The random layout runs message passes too, and the size buttons show
+    // again after it: the fleet is placed once the layout is over and the
+    // window has stayed so for a few looks.
+    bool Placing() const
+    {
+        int enemyShipCells = 0;
+        for (int col = 1; col <= BoardSize; ++col)
+            for (int row = 1; row <= BoardSize; ++row)
+                enemyShipCells += Window.EnemyBoard.at(col, row).Decks > 0 ? 1 : 0;
+        return Window.SpeedButton1->isVisibleTo(Window.ClientArea) && !Playing && enemyShipCells == 20;
+    }
     bool Ready() const { return Window.Button4->isVisibleTo(Window.ClientArea); }
     bool PlayersTurn() const { return Window.Sea2->isEnabledTo(Window.Panel3) && !Window.HandlingShot; }
 
@@ -110,7 +121,8 @@ private:
         } else if (InGame && Playing && Between()) {
             GameOver();
         } else if (InGame && Placing()) {
-            PlaceFleet(Window);
+            if (++PlacingLooks == SettledLooks)
+                PlaceFleet(Window);
         } else if (InGame && Ready() && !Playing) {
             Playing = true;
             PostClick(Window.Button4);
@@ -128,6 +140,7 @@ private:
         }
         InGame = true;
         Playing = false;
+        PlacingLooks = 0;
         Clock.start();
         PostClick(Window.Button1);
     }
@@ -137,7 +150,7 @@ private:
         InGame = false;
         ++Played;
         ResidentAfterGame.push_back(ResidentKilobytes());
-        if (Played <= 2 || Played == 5 || Played % 25 == 0 || std::getenv("KELVORA_BENCH_EVERY_GAME"))
+        if (Played <= 2 || Played == 5 || Played % 25 == 0)
             std::printf("game %d: %.1f MiB resident, %.1f s\n", Played, ResidentAfterGame.back() / 1024.0,
                         Clock.elapsed() / 1000.0);
         std::fflush(stdout);
@@ -178,6 +191,8 @@ private:
     bool InGame = false;
     bool Playing = false; // "Начать игру" clicked
     bool ShotPosted = false;
+    static constexpr int SettledLooks = 5;
+    int PlacingLooks = 0; // looks at the placement wait of this game
 };
 
 } // namespace
@@ -207,13 +222,16 @@ int main(int argc, char* argv[])
     TPlayer player(w, games, bound);
     QElapsedTimer clock;
     clock.start();
+    const double processorBefore = ProcessorSeconds();
     app.exec();
+    const double seconds = clock.elapsed() / 1000.0;
 
     const std::vector<long>& rss = player.ResidentAfterGame;
     const long first = rss.front();
     const long last = rss.back();
     const long most = *std::max_element(rss.begin() + 1 - (rss.size() == 1 ? 1 : 0), rss.end());
-    std::printf("%d games in %.0f s, none hung\n", games, clock.elapsed() / 1000.0);
+    std::printf("%d games in %.0f s, none hung\n", games, seconds);
+    std::printf("processor: %.2f %% of one core over the games\n", 100 * (ProcessorSeconds() - processorBefore) / seconds);
     std::printf("resident memory: %.1f MiB before the first game, %.1f after it, %.1f after the last, %.1f at most"
                 " after a later one\n",
                 before / 1024.0, first / 1024.0, last / 1024.0, most / 1024.0);
