@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,14 @@ long ResidentKilobytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// What the program holds of the heap, apart from what the allocator keeps
+// free: growth here is memory kept, growth of the resident memory alone is
+// the allocator's.
+long HeapInUseKilobytes()
+{
+    return long(mallinfo2().uordblks / 1024);
 }
 
 // A real click of the left button on widget at point, through the event loop.
@@ -82,6 +92,7 @@ public:
     }
 
     std::vector<long> ResidentAfterGame; // kB, read after each game
+    std::vector<long> HeapAfterGame;     // kB in use, read after each game
 
 private:
     bool Between() const
@@ -150,9 +161,10 @@ private:
         InGame = false;
         ++Played;
         ResidentAfterGame.push_back(ResidentKilobytes());
+        HeapAfterGame.push_back(HeapInUseKilobytes());
         if (Played <= 2 || Played == 5 || Played % 25 == 0)
-            std::printf("game %d: %.1f MiB resident, %.1f s\n", Played, ResidentAfterGame.back() / 1024.0,
-                        Clock.elapsed() / 1000.0);
+            std::printf("game %d: %.1f MiB resident, %.2f MiB of heap in use, %.1f s\n", Played,
+                        ResidentAfterGame.back() / 1024.0, HeapAfterGame.back() / 1024.0, Clock.elapsed() / 1000.0);
         std::fflush(stdout);
     }
 
@@ -236,5 +248,8 @@ int main(int argc, char* argv[])
                 " after a later one\n",
                 before / 1024.0, first / 1024.0, last / 1024.0, most / 1024.0);
     std::printf("growth after the first game: %.2f MiB over %d games\n", (last - first) / 1024.0, games - 1);
+    const std::vector<long>& heap = player.HeapAfterGame;
+    std::printf("heap in use: %.2f MiB after the first game, %.2f after the last\n", heap.front() / 1024.0,
+                heap.back() / 1024.0);
     return 0;
 }
