@@ -2,8 +2,8 @@
 # Installs the Debian packages that building the game needs, and only those
 # that are missing. Works as root (no sudo needed) or through sudo.
 #   --tests    also what the tests need (X server, compositing manager, a
-#              debugger for the stacks of a stuck game,
-#              weston and Qt's Wayland platform, input, images)
+#              debugger for the stacks of a stuck game, weston, sway and
+#              grim and Qt's Wayland platform, input, images)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 #   --peer     also the peer game the battle benchmark measures beside ours
@@ -13,7 +13,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
-    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb) ;;
+    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     --peer) packages+=(knavalbattle dbus-daemon) ;;

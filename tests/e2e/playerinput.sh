@@ -171,6 +171,8 @@ new_game() {
 answer_name_dialog() {
   local dialog
   dialog=$(window_titled "Назовитесь" 30) || fail "no name dialog"
+  await 5 frame_centred "$dialog" "$(px 1)" 2>/dev/null || frame_centred "$dialog" "$(px 1)" ||
+    fail "the name dialog is not centred"
   await_focus "$dialog" || fail "the name dialog has no focus"
   [[ -z $1 ]] || xdotool type --delay 30 "$1"
   xdotool key Return
