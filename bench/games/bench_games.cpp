@@ -40,16 +40,30 @@
 
 namespace {
 
-long ResidentKilobytes()
+// A field of /proc/self/status in kB: VmRSS, or its parts RssAnon (the
+// heap and other private memory), RssFile (mapped files), RssShmem (shared
+// memory, such as the X server's image segments).
+long StatusKilobytes(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     return 0;
 }
+
+long ResidentKilobytes()
+{
+    return StatusKilobytes("VmRSS");
+}
+
+struct TResidentParts {
+    long Anonymous = StatusKilobytes("RssAnon");
+    long Files = StatusKilobytes("RssFile");
+    long Shared = StatusKilobytes("RssShmem");
+};
 
 // What the program holds of the heap, apart from what the allocator keeps
 // free: growth here is memory kept, growth of the resident memory alone is
@@ -93,6 +107,8 @@ public:
 
     std::vector<long> ResidentAfterGame; // kB, read after each game
     std::vector<long> HeapAfterGame;     // kB in use, read after each game
+    TResidentParts AfterFirstGame;
+    TResidentParts AfterLastGame;
 
 private:
     bool Between() const
@@ -162,6 +178,7 @@ private:
         ++Played;
         ResidentAfterGame.push_back(ResidentKilobytes());
         HeapAfterGame.push_back(HeapInUseKilobytes());
+        (Played == 1 ? AfterFirstGame : AfterLastGame) = TResidentParts();
         if (Played <= 2 || Played == 5 || Played % 25 == 0)
             std::printf("game %d: %.1f MiB resident, %.2f MiB of heap in use, %.1f s\n", Played,
                         ResidentAfterGame.back() / 1024.0, HeapAfterGame.back() / 1024.0, Clock.elapsed() / 1000.0);
@@ -248,6 +265,12 @@ int main(int argc, char* argv[])
                 " after a later one\n",
                 before / 1024.0, first / 1024.0, last / 1024.0, most / 1024.0);
     std::printf("growth after the first game: %.2f MiB over %d games\n", (last - first) / 1024.0, games - 1);
+    const TResidentParts& from = player.AfterFirstGame;
+    const TResidentParts& to = games > 1 ? player.AfterLastGame : from;
+    std::printf("resident parts after the first and the last game: private %.1f → %.1f, files %.1f → %.1f,"
+                " shared %.1f → %.1f MiB\n",
+                from.Anonymous / 1024.0, to.Anonymous / 1024.0, from.Files / 1024.0, to.Files / 1024.0,
+                from.Shared / 1024.0, to.Shared / 1024.0);
     const std::vector<long>& heap = player.HeapAfterGame;
     std::printf("heap in use: %.2f MiB after the first game, %.2f after the last\n", heap.front() / 1024.0,
                 heap.back() / 1024.0);
