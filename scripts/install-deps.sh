@@ -10,6 +10,8 @@
 #   --bench    also what the benchmark programs need (Google Benchmark, X
 #              DAMAGE, a session bus, Xvfb, weston and sway)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
+#   --peer     also the peer game the battle benchmark measures beside ours
+#              (KDE's KNavalBattle, which needs a session bus)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayland-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
@@ -19,6 +21,7 @@ for option in "$@"; do
                         orca at-spi2-core dbus-daemon dbus-bin qt6-base-private-dev) ;;
     --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston sway qt6-wayland) ;;
     --package) packages+=(dpkg-dev file) ;;
+    --peer) packages+=(knavalbattle dbus-daemon) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac
 done
