@@ -3,20 +3,40 @@
 // record per player name and level.
 
 #include "game/heroes/herorecord.h"
+#include "game/heroes/nativefile.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 inline constexpr char HeroFileName[] = "Wavlorn.dat";
 
 // The bytes a name is stored and matched as: Windows-1251, at most 50 of them.
 QByteArray HeroNameBytes(const QString& name);
 
-// Calls visit(index, record) for every whole record in file order until it
-// returns false. A missing, unreadable or irregular file holds no records.
 using HeroRecordVisitor = std::function<bool(qint64 index, const THeroRecord& record)>;
+
+// The results file open for reading. A missing, unreadable or irregular
+// file holds no records. The holes of a sparse file are skipped, and a
+// record of nothing but zeros (a hole's, or an append cut short) is no
+// player's: it is never visited nor matched. A few records at a time are
+// read under the readers' lock, so none is ever seen half written.
+class THeroFileReader {
+public:
+    bool Open();
+    // Calls visit(index, record) for every whole record in file order until
+    // it returns false.
+    void ForEach(const HeroRecordVisitor& visit) const;
+    // The record at that index, as the file holds it now.
+    std::optional<THeroRecord> RecordAt(qint64 index) const;
+
+private:
+    TNativeFile File;
+};
+
+// ForEach of a reader opened for the call.
 void ForEachHeroRecord(const HeroRecordVisitor& visit);
 
 // The index of the first record whose name matches byte for byte and whose
@@ -25,10 +45,11 @@ void ForEachHeroRecord(const HeroRecordVisitor& visit);
 qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record);
 
 // won: 1 for a won game, anything else a loss. name: at most 50 characters.
-// The record is written in place under the system's lock on the file, and
+// The record is written in place under the writers' lock (herolock.h), and
 // a rollback journal keeps a crash from tearing it; only its 72 bytes
 // change. While another copy of the game holds the lock this waits,
-// however long, running the wait step between tries.
+// however long, running the wait step between tries; nobody who may not
+// write the file can make it wait.
 void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name);
 
 // The step between two tries for the lock. The default handles pending

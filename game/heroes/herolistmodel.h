@@ -1,13 +1,17 @@
 #pragma once
 // The rows of the hall of fame: the players of one level from the results
 // file, each with a rating, wins and losses, in the order of the file. A
-// row holds the record's few fields and nothing of the screen, so a file
-// of a million players opens quickly and its memory goes when the window
-// does.
+// row holds only where its record lies and the rating the fill gave it;
+// the rest is read from the file, kept open, when the row is shown. So a
+// file of a million players opens quickly in a few megabytes, and its
+// memory goes when the window does.
+
+#include "game/heroes/herofile.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
 
 class THeroListModel : public QAbstractTableModel {
@@ -28,14 +32,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct TRow {
-        char Name[50];
-        quint8 NameLength;
-        qint32 Rating;
-        qint32 Wins;
-        qint32 Losses;
-    };
-    QString Cell(const TRow& row, int column) const;
+    QString Cell(int row, int column) const;
 
-    std::vector<TRow> Rows;
+    std::unique_ptr<THeroFileReader> File;
+    std::vector<qint64> Records; // each row's record index
+    std::vector<qint32> Ratings; // each row's rating
+    // The record last read, as a view asks for each cell of a row in turn.
+    mutable qint64 CachedRecord = -1;
+    mutable std::optional<THeroRecord> Cached;
 };

@@ -1,6 +1,7 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once, killed or stopped.
 
+#include "game/heroes/herolock.h"
 #include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
@@ -91,7 +92,8 @@ int RunChild(const QStringList& args)
         TNativeFile file;
         if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
             return 2;
-        while (file.TryLock() != TNativeFile::TLock::Taken)
+        THeroWriterLock lock;
+        while (lock.TryTake(file) != TNativeFile::TLock::Taken)
             QThread::msleep(1);
         PrintLine("locked");
         WaitForParent();

@@ -3,6 +3,7 @@
 // the journal's name. Every game still counts, and nothing stays behind.
 
 #include "game/heroes/herojournal.h"
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -29,6 +30,18 @@ QByteArray BravoAfter()
     return RecordBytes("BRAVO", 0, 6, 6, 9, 48);
 }
 
+// A journal written for the results file as it now lies in the folder;
+// bytes that are no journal stay as they are.
+QByteArray ForThisFile(const QByteArray& bytes)
+{
+    auto entry = DecodeHeroJournal(bytes);
+    TNativeFile results;
+    if (!entry || !results.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Read))
+        return bytes;
+    entry->File = results.Identity();
+    return EncodeHeroJournal(*entry);
+}
+
 bool WriteJournal(const QByteArray& bytes)
 {
     QFile journal(JournalName);
@@ -53,7 +66,7 @@ private slots:
         QTest::addColumn<QByteArray>("journal");
         QTest::addColumn<QByteArray>("settled");
         const QByteArray players = Players();
-        const THeroJournalEntry bravo{72, 216, players.mid(72, 72), BravoAfter()};
+        const THeroJournalEntry bravo{72, 216, players.mid(72, 72), BravoAfter(), {}};
         QByteArray torn = players;
         torn.replace(72, 40, BravoAfter().left(40));
         QTest::newRow("a torn record gets its old bytes back")
@@ -65,7 +78,7 @@ private slots:
         QTest::newRow("killed before the record was touched")
             << players << EncodeHeroJournal(bravo) << players;
         const QByteArray partial = RecordBytes("DELTA", 0, 1, 1, 1, 1).left(20);
-        const THeroJournalEntry append{216, 236, partial, RecordBytes("ECHO", 0, 1, 0, 2, 10)};
+        const THeroJournalEntry append{216, 236, partial, RecordBytes("ECHO", 0, 1, 0, 2, 10), {}};
         QTest::newRow("a torn append is cut back")
             << players + RecordBytes("ECHO", 0, 1, 0, 2, 10).left(50) << EncodeHeroJournal(append)
             << players + partial;
@@ -74,7 +87,7 @@ private slots:
         QTest::newRow("a journal cut short is not followed")
             << players << EncodeHeroJournal(bravo).left(100) << players;
         QTest::newRow("a journal with a wrong checksum is not followed") << players << badSum << players;
-        const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter()};
+        const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter(), {}};
         QTest::newRow("a journal past the end of the file is not followed")
             << players << EncodeHeroJournal(far) << players;
         QTest::newRow("an empty journal") << players << QByteArray() << players;
@@ -85,7 +98,7 @@ private slots:
         QFETCH(QByteArray, journal);
         QFETCH(QByteArray, settled);
         QVERIFY(WriteHeroFileBytes(file));
-        QVERIFY(WriteJournal(journal));
+        QVERIFY(WriteJournal(ForThisFile(journal)));
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
 
@@ -101,7 +114,7 @@ private slots:
         QByteArray torn = Players();
         torn.replace(72, 30, BravoAfter().left(30));
         QVERIFY(WriteHeroFileBytes(torn));
-        QVERIFY(WriteJournal(EncodeHeroJournal({72, 216, Players().mid(72, 72), BravoAfter()})));
+        QVERIFY(WriteJournal(ForThisFile(EncodeHeroJournal({72, 216, Players().mid(72, 72), BravoAfter(), {}}))));
 
         RecordGameResult(1, 0, 40, 2, QStringLiteral("BRAVO"));
 
@@ -112,7 +125,7 @@ private slots:
 
     void journalRoundTrips()
     {
-        const THeroJournalEntry entry{144, 170, QByteArray(26, 'p'), RecordBytes("ECHO", 2, 1, 0, 2, 10)};
+        const THeroJournalEntry entry{144, 170, QByteArray(26, 'p'), RecordBytes("ECHO", 2, 1, 0, 2, 10), {}};
         const auto decoded = DecodeHeroJournal(EncodeHeroJournal(entry));
         QVERIFY(decoded);
         QCOMPARE(decoded->Offset, entry.Offset);
@@ -120,8 +133,8 @@ private slots:
         QCOMPARE(decoded->Before, entry.Before);
         QCOMPARE(decoded->After, entry.After);
         // The length of the old bytes must agree with the size and the offset.
-        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({144, 170, QByteArray(25, 'p'), entry.After})));
-        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({100, 172, QByteArray(72, 'p'), entry.After})));
+        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({144, 170, QByteArray(25, 'p'), entry.After, {}})));
+        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({100, 172, QByteArray(72, 'p'), entry.After, {}})));
     }
 
 #ifdef Q_OS_UNIX
@@ -135,7 +148,7 @@ private slots:
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         QByteArray hostile = Players().mid(72, 72);
         hostile[52] = char(0x7f);
-        QVERIFY(WriteJournal(EncodeHeroJournal({72, 216, hostile, BravoAfter()})));
+        QVERIFY(WriteJournal(ForThisFile(EncodeHeroJournal({72, 216, hostile, BravoAfter(), {}}))));
         QCOMPARE(::chown(HeroJournalFileName, OtherPlayerId, PlayersGroupId), 0);
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));

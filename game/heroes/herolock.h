@@ -1,0 +1,59 @@
+#pragma once
+// The locks of the results file.
+//
+// Writers take turns through the lock file "Wavlorn.dat-lock" beside it,
+// made with the write permissions of the results file and no read
+// permission for anyone: a user who may only read the results file can
+// neither open it nor lock it, so nobody who cannot write the file can
+// stop a game. The lock is the system's own on one byte of that file and
+// goes when its holder ends, however it ends; the holder removes the file
+// when it lets go.
+//
+// Readers and the writer who holds the writers' lock meet on one byte of
+// the results file: a reader locks it shared while it reads a few records,
+// the writer exclusively while it changes the file. Each waits for the
+// other only a short, bounded time and then goes on, so neither can stop
+// the other; honest ones never see a record half written.
+
+#include "game/heroes/nativefile.h"
+
+inline constexpr char HeroLockFileName[] = "Wavlorn.dat-lock";
+
+class THeroWriterLock {
+public:
+    THeroWriterLock() = default;
+    ~THeroWriterLock() { Release(); }
+    THeroWriterLock(const THeroWriterLock&) = delete;
+    THeroWriterLock& operator=(const THeroWriterLock&) = delete;
+
+    // Without waiting: Taken (or still held), Busy while another writer
+    // holds it, Unsupported where no writers' lock can be had (a folder
+    // that may not be written, a system without locks, a lock file of a
+    // stranger that cannot be removed): the game is then written without.
+    TNativeFile::TLock TryTake(const TNativeFile& results);
+    // Removes the lock file and lets go; nothing when not held.
+    void Release();
+
+private:
+    TNativeFile LockFile;
+    bool Held = false;
+};
+
+// Holds the records' byte of an open results file from its making to its
+// end, as far as the bounded wait could take it.
+class TRecordsGuard {
+public:
+    TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind);
+    ~TRecordsGuard();
+    TRecordsGuard(const TRecordsGuard&) = delete;
+    TRecordsGuard& operator=(const TRecordsGuard&) = delete;
+
+    // Takes the byte again: closing another open of the same file, as a
+    // planted link may make one, drops it.
+    void Retake();
+
+private:
+    const TNativeFile& Results;
+    TNativeFile::TLockKind Kind;
+    bool Held = false;
+};
