@@ -62,10 +62,19 @@ bool HoldsOldNewOrMix(QByteArrayView slot, const THeroJournalEntry& entry)
     return true;
 }
 
+// A journal that lies in the folder by no other name, of this player or of
+// another who may write the results file: it may be emptied or used again.
+// Anything else may be another file under a planted name, and is never
+// touched.
+bool IsWritersJournal(const TNativeFile& journal, const TNativeFile& results)
+{
+    return journal.IsOpen() && journal.LinkCount() == 1 && !journal.SameFileAs(results)
+        && journal.OwnerCanWrite(results);
+}
+
 bool BelongsTo(const TNativeFile& journal, const THeroJournalEntry& entry, const TNativeFile& results)
 {
-    return entry.Offset <= results.Size() && entry.File == results.Identity() && journal.LinkCount() == 1
-        && journal.OwnerCanWrite(results) && !journal.SameFileAs(results)
+    return IsWritersJournal(journal, results) && entry.Offset <= results.Size() && entry.File == results.Identity()
         && HoldsOldNewOrMix(results.ReadAt(entry.Offset, HeroRecordSize), entry);
 }
 
@@ -83,13 +92,11 @@ bool PutBack(TNativeFile& results, const THeroJournalEntry& entry)
 }
 
 // A journal goes for good once its folder is synced. A shared folder may
-// forbid removing another's file; the player's own journal is then emptied,
-// which holds nothing. A journal of several names, or another's, is never
-// emptied: it may be another file under a planted name.
+// forbid removing another's file; a writers' journal is then emptied,
+// which holds nothing.
 void Clear(const TNativeFile& results, TNativeFile& journal)
 {
-    const bool emptiable = journal.IsOpen() && journal.LinkCount() == 1 && journal.IsOwn()
-        && !journal.SameFileAs(results);
+    const bool emptiable = IsWritersJournal(journal, results);
     if (TNativeFile::Remove(JournalPath()))
         TNativeFile::SyncFolderOf(JournalPath());
     else if (emptiable && journal.Resize(0))
@@ -97,12 +104,10 @@ void Clear(const TNativeFile& results, TNativeFile& journal)
     journal.Close();
 }
 
-// A journal left where it cannot be removed, by this player or another
-// writer of the file, and with no other name: it takes the next entry.
+// A writers' journal left where it cannot be removed takes the next entry.
 bool OpenLeftJournal(TNativeFile& journal, const TNativeFile& results)
 {
-    return journal.Open(JournalPath(), TNativeFile::TMode::Update) && journal.LinkCount() == 1
-        && !journal.SameFileAs(results) && (journal.IsOwn() || journal.OwnerCanWrite(results));
+    return journal.Open(JournalPath(), TNativeFile::TMode::Update) && IsWritersJournal(journal, results);
 }
 
 } // namespace

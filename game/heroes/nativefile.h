@@ -67,8 +67,6 @@ public:
     bool IsNamedBy(const QString& path) const;
     // The names the file has in all folders; 0 when it cannot be told.
     int LinkCount() const;
-    // True when this process's user owns the file.
-    bool IsOwn() const;
     // True when anyone at all may read the file.
     bool HasReadPermission() const;
 

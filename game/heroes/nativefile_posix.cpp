@@ -219,12 +219,6 @@ int TNativeFile::LinkCount() const
     return Stat(Descriptor, info) ? int(info.st_nlink) : 0;
 }
 
-bool TNativeFile::IsOwn() const
-{
-    struct stat info {};
-    return Stat(Descriptor, info) && info.st_uid == ::geteuid();
-}
-
 bool TNativeFile::HasReadPermission() const
 {
     struct stat info {};

@@ -156,12 +156,6 @@ int TNativeFile::LinkCount() const
     return Handle && GetFileInformationByHandle(HANDLE(Handle), &info) ? int(info.nNumberOfLinks) : 0;
 }
 
-// The folder's access list decides who owns what.
-bool TNativeFile::IsOwn() const
-{
-    return true;
-}
-
 bool TNativeFile::HasReadPermission() const
 {
     return false;

@@ -92,6 +92,7 @@ inline QStringList RecordOnceIn(const QString& folder, const QString& program = 
 // Ids that belong to no account: the system takes them as they are.
 inline constexpr uid_t FileOwnerId = 4001;
 inline constexpr uid_t OtherPlayerId = 4002;
+inline constexpr uid_t ThirdUserId = 4003;
 inline constexpr gid_t PlayersGroupId = 4000;
 
 inline bool RunsAsRoot()
@@ -99,16 +100,20 @@ inline bool RunsAsRoot()
     return ::geteuid() == 0;
 }
 
+// The command run as `user` of the players' group; only root may.
+inline QStringList AsUser(uid_t user, const QStringList& command)
+{
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user),
+                       QStringLiteral("--regid=%1").arg(PlayersGroupId), QStringLiteral("--clear-groups"),
+                       QStringLiteral("--")}
+        + command;
+}
+
 // The command run as another player of the group where the suite runs as
 // root, so that permissions bind; as it is otherwise.
 inline QStringList AsOtherPlayer(const QStringList& command)
 {
-    if (!RunsAsRoot())
-        return command;
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(OtherPlayerId),
-                       QStringLiteral("--regid=%1").arg(PlayersGroupId), QStringLiteral("--clear-groups"),
-                       QStringLiteral("--")}
-        + command;
+    return RunsAsRoot() ? AsUser(OtherPlayerId, command) : command;
 }
 #endif
 
