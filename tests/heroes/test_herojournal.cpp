@@ -7,9 +7,11 @@
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -48,11 +50,51 @@ bool WriteJournal(const QByteArray& bytes)
     return journal.open(QIODevice::WriteOnly) && journal.write(bytes) == bytes.size();
 }
 
+#ifdef Q_OS_UNIX
+// Stops the writer at a moment when its journal, whole, lies beside the
+// file in the current folder; false when that never happens in time.
+bool StopWithJournal(QProcess& writer)
+{
+    const pid_t pid = pid_t(writer.processId());
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && writer.state() == QProcess::Running) {
+        if (QFileInfo(JournalName).size() <= 200)
+            continue;
+        ::kill(pid, SIGSTOP);
+        QTest::qWait(1);
+        if (QFileInfo(JournalName).size() > 200)
+            return true;
+        ::kill(pid, SIGCONT);
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 class TestHeroJournal : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
+
+#ifdef Q_OS_UNIX
+    // "shared" in the current folder: sticky, root's, open to all, with the
+    // results file of three players, the file owner's, in mode `fileMode`.
+    QByteArray SharedStickyFolder(mode_t fileMode)
+    {
+        const QByteArray shared = QFile::encodeName(current.Path()) + "/shared";
+        const QByteArray path = shared + "/" + HeroFileName;
+        ::chmod(QFile::encodeName(current.Path()).constData(), 0755);
+        if (::mkdir(shared.constData(), 0700) != 0 || ::chmod(shared.constData(), 01777) != 0)
+            return QByteArray();
+        QFile file(QFile::decodeName(path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(Players()) != Players().size())
+            return QByteArray();
+        file.close();
+        ::chown(path.constData(), FileOwnerId, PlayersGroupId);
+        ::chmod(path.constData(), fileMode);
+        return shared;
+    }
+#endif
 
 private slots:
     void init() { QVERIFY(current.Enter()); }
@@ -202,6 +244,90 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), Players());
         QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
+    }
+
+    // A writer killed with its journal on the disk; then another file is
+    // put in the results file's place, another player in that slot. The
+    // journal is none of the new file's: its records stay as they are.
+    void journalOfAReplacedFileIsNotApplied()
+    {
+        const QByteArray survivor = HeroNameBytes(QStringLiteral("ЖИВУЧИЙ"));
+        QVERIFY(WriteHeroFileBytes(RecordBytes("ALPHA", 0, 1, 2, 3, 4) + RecordBytes(survivor, 0, 1, 0, 0, 1)));
+        auto writer = StartChild({RecordForeverMode});
+        QVERIFY(writer->waitForStarted());
+        const bool caught = StopWithJournal(*writer);
+        writer->kill();
+        QVERIFY(writer->waitForFinished());
+        QVERIFY2(caught, "the writer was never caught with its journal");
+        const QByteArray other = RecordBytes("BRAVO", 0, 5, 6, 7, 8) + RecordBytes("CHARLIE", 0, 9, 10, 11, 12);
+        {
+            QFile replacement(QStringLiteral("replacement"));
+            QVERIFY(replacement.open(QIODevice::WriteOnly) && replacement.write(other) == other.size());
+        }
+        QCOMPARE(::rename("replacement", HeroFileName), 0);
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+
+        QCOMPARE(HeroFileBytes(), other + RecordBytes("NEW", 0, 1, 0, 2, 10));
+    }
+
+    // In a sticky folder of root's, a second name of another user's
+    // writable file, named as the journal, which the player may not
+    // remove: the game counts, and that file is neither emptied nor written.
+    void journalNameLinkedToAnotherFileInAStickyFolder()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can play the users of a shared folder");
+        QTemporaryDir programs;
+        const QString program = ProgramCopyIn(programs);
+        QVERIFY(!program.isEmpty());
+        const QByteArray shared = SharedStickyFolder(0644);
+        const QByteArray victim = QFile::encodeName(current.Path()) + "/victim";
+        {
+            QFile file(QFile::decodeName(victim));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Players()) == Players().size());
+        }
+        QCOMPARE(::chown(victim.constData(), ThirdUserId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(victim.constData(), 0666), 0);
+        QCOMPARE(::link(victim.constData(), (shared + "/" + HeroJournalFileName).constData()), 0);
+
+        const auto found = RunToEnd(AsUser(FileOwnerId, RecordOnceIn(QFile::decodeName(shared), program)));
+
+        QVERIFY2(found, "the game did not end well");
+        QCOMPARE(*found, QByteArray("3"));
+        QFile file(QFile::decodeName(victim));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Players());
+    }
+
+    // Another writer's journal, left emptied in a sticky folder where the
+    // player may not remove it: his games still write their journal there.
+    void leftJournalOfAnotherWriterIsStillUsed()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can play the users of a shared folder");
+        QTemporaryDir programs;
+        const QString program = ProgramCopyIn(programs);
+        QVERIFY(!program.isEmpty());
+        const QByteArray shared = SharedStickyFolder(0664);
+        const QByteArray journal = shared + "/" + HeroJournalFileName;
+        {
+            QFile file(QFile::decodeName(journal));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(::chown(journal.constData(), OtherPlayerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(journal.constData(), 0664), 0);
+        QVERIFY(QDir::setCurrent(QFile::decodeName(shared)));
+        const QStringList games = AsUser(FileOwnerId, {program, RecordForeverMode});
+        auto writer = StartChild(games.mid(1), games.first());
+        QVERIFY(writer->waitForStarted());
+
+        const bool caught = StopWithJournal(*writer);
+
+        writer->kill();
+        QVERIFY(writer->waitForFinished());
+        QVERIFY(QDir::setCurrent(current.Path()));
+        QVERIFY2(caught, "no game was seen writing its journal");
     }
 #endif
 };
