@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
-    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland) ;;
+    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland strace) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
