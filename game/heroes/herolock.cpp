@@ -12,6 +12,8 @@ namespace {
 constexpr qint64 LockedByte = qint64(1) << 40;
 // Long beside a reader's few records, short beside a game.
 constexpr int RecordsWaitMilliseconds = 50;
+// Often enough to get in between two writers that follow each other.
+constexpr int RecordsPollMicroseconds = 200;
 
 QString LockFilePath()
 {
@@ -78,6 +80,6 @@ void TRecordsGuard::Retake()
         Held = lock == TNativeFile::TLock::Taken;
         if (lock != TNativeFile::TLock::Busy || deadline.hasExpired())
             return;
-        QThread::msleep(1);
+        QThread::usleep(RecordsPollMicroseconds);
     }
 }

@@ -1,6 +1,8 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once, killed or stopped.
 
+#include "game/heroes/HeroBook.h"
+#include "game/heroes/herolistmodel.h"
 #include "game/heroes/herolock.h"
 #include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
@@ -10,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -71,7 +74,14 @@ void Record(const TGame& game)
     RecordGameResult(game.Won, game.Level, game.Shots, game.EnemyHits, game.Name);
 }
 
-const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock")};
+const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock"),
+                                QStringLiteral("--write-slowly")};
+
+// ЖИВУЧИЙ with as many wins as shots: a record read half written breaks that.
+QByteArray SurvivorRecord(qint32 games)
+{
+    return RecordBytes(HeroNameBytes(QStringLiteral("ЖИВУЧИЙ")), 0, games, 0, 0, games);
+}
 
 // The test binary started again with one of the child modes as its first argument.
 int RunChild(const QStringList& args)
@@ -98,6 +108,28 @@ int RunChild(const QStringList& args)
         PrintLine("locked");
         WaitForParent();
         return 0;
+    }
+    if (mode == QLatin1String("--write-slowly")) {
+        // A writer that holds the writers' locks as the game holds them,
+        // but writes its record a byte at a time, as over a slow network;
+        // then the next game, a moment later.
+        TNativeFile file;
+        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update))
+            return 2;
+        for (qint32 games = 2;; ++games) {
+            QThread::msleep(1);
+            THeroWriterLock lock;
+            while (lock.TryTake(file) != TNativeFile::TLock::Taken)
+                QThread::msleep(1);
+            const TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive);
+            const QByteArray record = SurvivorRecord(games);
+            for (int at = 0; at < HeroRecordSize; ++at) {
+                file.WriteAt(at, record.mid(at, 1));
+                QThread::usleep(20);
+            }
+            if (games == 2)
+                PrintLine("writing");
+        }
     }
     return 1;
 }
@@ -512,6 +544,35 @@ private slots:
             QCOMPARE(own.EnemyHits, one.EnemyHits);
             QCOMPARE(own.Shots, one.Shots);
         }
+    }
+
+    // Readers race a writer that takes a while over each record: the hall
+    // of fame and the lookup see the record before or after, never half.
+    void readerNeverSeesATornRecord()
+    {
+        QVERIFY(WriteHeroFileBytes(SurvivorRecord(1)));
+        auto writer = StartChild({QStringLiteral("--write-slowly")});
+        const auto stop = qScopeGuard([&] {
+            writer->kill();
+            writer->waitForFinished();
+        });
+        QCOMPARE(NextLine(*writer), std::optional<QByteArray>("writing"));
+        THeroListModel list;
+        int torn = 0;
+        QSet<qint32> seen;
+        // Reads through forty of its records, however long they take.
+        const QDeadlineTimer deadline(60000);
+        while (seen.size() < 40 && !deadline.hasExpired()) {
+            ForEachHeroRecord([&](qint64, const THeroRecord& record) {
+                torn += EncodeHeroRecord(record) != SurvivorRecord(record.Wins);
+                seen += record.Wins;
+                return true;
+            });
+            FillHeroList(&list, 0);
+            torn += list.rowCount() != 1 || list.Caption(0) != QStringLiteral("ЖИВУЧИЙ");
+        }
+        QCOMPARE(torn, 0);
+        QCOMPARE(seen.size(), 40);
     }
 
     // The system drops a killed writer's lock with the process: the next
