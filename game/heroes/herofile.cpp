@@ -225,6 +225,11 @@ void THeroFileReader::ForEach(const HeroRecordVisitor& visit) const
     });
 }
 
+qint64 THeroFileReader::RecordsInData() const
+{
+    return File.DataSize() / HeroRecordSize;
+}
+
 std::optional<THeroRecord> THeroFileReader::RecordAt(qint64 index) const
 {
     QByteArray raw;

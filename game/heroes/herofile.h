@@ -29,6 +29,8 @@ public:
     // Calls visit(index, record) for every whole record in file order until
     // it returns false.
     void ForEach(const HeroRecordVisitor& visit) const;
+    // At most this many records lie outside the holes.
+    qint64 RecordsInData() const;
     // The record at that index, as the file holds it now.
     std::optional<THeroRecord> RecordAt(qint64 index) const;
 

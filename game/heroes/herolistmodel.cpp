@@ -4,31 +4,60 @@
 #include "game/heroes/herofile.h"
 #include "game/heroes/herorating.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A file whose holes the system cannot tell may claim billions of
+// records; past this many, the rows grow as they come.
+constexpr qint64 MaxReservedRows = qint64(1) << 24;
+
+} // namespace
+
 THeroListModel::THeroListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
+void THeroListModel::TRecordIndexes::Append(qint64 index)
+{
+    if (Wide.empty() && index <= qint64(std::numeric_limits<quint32>::max())) {
+        Narrow.push_back(quint32(index));
+        return;
+    }
+    if (Wide.empty()) {
+        Wide.assign(Narrow.begin(), Narrow.end());
+        Narrow = {};
+    }
+    Wide.push_back(index);
+}
+
 void THeroListModel::Fill(int level)
 {
     auto file = std::make_unique<THeroFileReader>();
-    std::vector<qint64> records;
+    TRecordIndexes records;
     std::vector<qint32> ratings;
     int previous = 0; // a first row whose rating cannot be formed shows 0 %
-    if (file->Open())
+    if (file->Open()) {
+        // Room for every record outside the holes at once: no copies while
+        // filling, pages only for the rows there are, and blocks this large
+        // go back to the system when they are freed.
+        const size_t room = size_t(std::min<qint64>(file->RecordsInData(), MaxReservedRows));
+        records.Reserve(room);
+        ratings.reserve(room);
         file->ForEach([&](qint64 index, const THeroRecord& record) {
             if (record.Level != level)
                 return true;
             previous = HeroRating(record, previous);
-            records.push_back(index);
+            records.Append(index);
             ratings.push_back(previous);
             return true;
         });
-    records.shrink_to_fit();
-    ratings.shrink_to_fit();
+    }
     beginResetModel();
     File = std::move(file);
-    Records.swap(records);
+    Records = std::move(records);
     Ratings.swap(ratings);
     CachedRecord = -1;
     Cached.reset();
@@ -42,7 +71,7 @@ QString THeroListModel::Caption(int row) const
 
 int THeroListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(Records.size());
+    return parent.isValid() ? 0 : int(Records.Size());
 }
 
 int THeroListModel::columnCount(const QModelIndex& parent) const
@@ -55,7 +84,7 @@ QString THeroListModel::Cell(int row, int column) const
 {
     if (column == RatingColumn)
         return QString::number(Ratings[size_t(row)]) + QLatin1Char('%');
-    const qint64 index = Records[size_t(row)];
+    const qint64 index = Records.At(size_t(row));
     if (index != CachedRecord) {
         Cached = File->RecordAt(index);
         CachedRecord = index;

@@ -32,10 +32,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Each row's record index in four bytes, in eight only once a file of
+    // more than four billion records (a sparse one) needs them.
+    class TRecordIndexes {
+    public:
+        void Reserve(size_t rows) { Narrow.reserve(rows); }
+        void Append(qint64 index);
+        qint64 At(size_t row) const { return Wide.empty() ? qint64(Narrow[row]) : Wide[row]; }
+        size_t Size() const { return Wide.empty() ? Narrow.size() : Wide.size(); }
+
+    private:
+        std::vector<quint32> Narrow;
+        std::vector<qint64> Wide;
+    };
+
     QString Cell(int row, int column) const;
 
     std::unique_ptr<THeroFileReader> File;
-    std::vector<qint64> Records; // each row's record index
+    TRecordIndexes Records;
     std::vector<qint32> Ratings; // each row's rating
     // The record last read, as a view asks for each cell of a row in turn.
     mutable qint64 CachedRecord = -1;

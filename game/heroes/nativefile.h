@@ -47,6 +47,8 @@ public:
     // The first offset at or after `offset` that is not in a hole, or -1
     // when only holes follow. Where the system cannot tell, `offset` itself.
     qint64 NextData(qint64 offset) const;
+    // The bytes that are not in holes; the size where the system cannot tell.
+    qint64 DataSize() const;
     // True when every byte was written.
     bool WriteAt(qint64 offset, QByteArrayView bytes);
     bool Resize(qint64 size);

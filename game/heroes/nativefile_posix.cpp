@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,6 +146,24 @@ qint64 TNativeFile::NextData(qint64 offset) const
         return -1;
 #endif
     return offset;
+}
+
+qint64 TNativeFile::DataSize() const
+{
+    const qint64 size = std::max<qint64>(Size(), 0);
+#ifdef SEEK_HOLE
+    qint64 data = 0;
+    for (qint64 at = NextData(0); at >= 0 && at < size;) {
+        const off_t hole = ::lseek(Descriptor, off_t(at), SEEK_HOLE);
+        if (hole < 0)
+            return size;
+        data += qint64(hole) - at;
+        at = NextData(qint64(hole));
+    }
+    return data;
+#else
+    return size;
+#endif
 }
 
 bool TNativeFile::WriteAt(qint64 offset, QByteArrayView bytes)

@@ -120,6 +120,11 @@ qint64 TNativeFile::NextData(qint64 offset) const
     return offset;
 }
 
+qint64 TNativeFile::DataSize() const
+{
+    return Size();
+}
+
 TNativeFile::TLock TNativeFile::TryLock(qint64 offset, TLockKind kind) const
 {
     OVERLAPPED where = At(quint64(offset));
