@@ -557,21 +557,30 @@ private slots:
             writer->waitForFinished();
         });
         QCOMPARE(NextLine(*writer), std::optional<QByteArray>("writing"));
-        THeroListModel list;
         int torn = 0;
         QSet<qint32> seen;
-        // Reads through forty of its records, however long they take.
+        // Each way of reading goes through forty of its records, however
+        // long they take, on its own: none waits in step with the writer.
         const QDeadlineTimer deadline(60000);
-        while (seen.size() < 40 && !deadline.hasExpired()) {
+        while (seen.size() < 40 && !deadline.hasExpired())
             ForEachHeroRecord([&](qint64, const THeroRecord& record) {
                 torn += EncodeHeroRecord(record) != SurvivorRecord(record.Wins);
                 seen += record.Wins;
                 return true;
             });
-            FillHeroList(&list, 0);
-            torn += list.rowCount() != 1 || list.Caption(0) != QStringLiteral("ЖИВУЧИЙ");
+        QSet<qint32> found;
+        while (found.size() < 40 && !deadline.hasExpired()) {
+            THeroRecord record;
+            torn += FindHeroRecord(QStringLiteral("ЖИВУЧИЙ"), 0, record) != 0
+                || EncodeHeroRecord(record) != SurvivorRecord(record.Wins);
+            found += record.Wins;
         }
+        THeroListModel list;
+        FillHeroList(&list, 0);
         QCOMPARE(torn, 0);
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.Caption(0), QStringLiteral("ЖИВУЧИЙ"));
+        QCOMPARE(found.size(), 40);
         QCOMPARE(seen.size(), 40);
     }
 

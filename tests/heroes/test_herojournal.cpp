@@ -133,6 +133,11 @@ private slots:
         QTest::newRow("a journal past the end of the file is not followed")
             << players << EncodeHeroJournal(far) << players;
         QTest::newRow("an empty journal") << players << QByteArray() << players;
+        // A journal that outlived its update: a later game has written the
+        // slot since, which is neither its old bytes, nor its new, nor a mix.
+        QByteArray later = players;
+        later.replace(72, 72, RecordBytes("BRAVO", 0, 7, 6, 11, 88));
+        QTest::newRow("a journal older than the slot is not followed") << later << EncodeHeroJournal(bravo) << later;
     }
     void leftJournalIsSettledFirst()
     {
@@ -271,24 +276,34 @@ private slots:
         QCOMPARE(HeroFileBytes(), other + RecordBytes("NEW", 0, 1, 0, 2, 10));
     }
 
-    // In a sticky folder of root's, a second name of another user's
-    // writable file, named as the journal, which the player may not
-    // remove: the game counts, and that file is neither emptied nor written.
+    // In a sticky folder of root's, a second name of another file the
+    // player may write, named as the journal, which he may not remove: the
+    // game counts, and that file is neither emptied nor written.
+    void journalNameLinkedToAnotherFileInAStickyFolder_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("the player's own other file") << uint(FileOwnerId) << 0644;
+        QTest::newRow("another writer's file of the group") << uint(OtherPlayerId) << 0664;
+        QTest::newRow("a third user's writable file") << uint(ThirdUserId) << 0666;
+    }
     void journalNameLinkedToAnotherFileInAStickyFolder()
     {
+        QFETCH(uint, owner);
+        QFETCH(int, mode);
         if (!RunsAsRoot())
             QSKIP("only root can play the users of a shared folder");
         QTemporaryDir programs;
         const QString program = ProgramCopyIn(programs);
         QVERIFY(!program.isEmpty());
-        const QByteArray shared = SharedStickyFolder(0644);
+        const QByteArray shared = SharedStickyFolder(0664);
         const QByteArray victim = QFile::encodeName(current.Path()) + "/victim";
         {
             QFile file(QFile::decodeName(victim));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Players()) == Players().size());
         }
-        QCOMPARE(::chown(victim.constData(), ThirdUserId, PlayersGroupId), 0);
-        QCOMPARE(::chmod(victim.constData(), 0666), 0);
+        QCOMPARE(::chown(victim.constData(), uid_t(owner), PlayersGroupId), 0);
+        QCOMPARE(::chmod(victim.constData(), mode_t(mode)), 0);
         QCOMPARE(::link(victim.constData(), (shared + "/" + HeroJournalFileName).constData()), 0);
 
         const auto found = RunToEnd(AsUser(FileOwnerId, RecordOnceIn(QFile::decodeName(shared), program)));
