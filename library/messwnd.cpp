@@ -54,6 +54,8 @@ const std::array<QPoint, 134> ModernOutline = {{
 
 namespace {
 
+constexpr int MainTextRightMargin = 8;
+
 QFont PixelFont(const char* family, QFont::StyleHint hint, int pixels, bool bold)
 {
     QFont font(QString::fromLatin1(family));
@@ -113,6 +115,10 @@ void TFVestel::CreateComponents()
                               PixelFont("Arial", QFont::SansSerif, 11, true), this);
     Label1->setObjectName(QString::fromLatin1("Label1"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The label reaches to 6 pixels of the window's edge: its lines wrap
+    // this much earlier, so that no word comes near the frame, whatever
+    // the font and the scale make of the line's width.
+    Label1->setContentsMargins(0, 0, MainTextRightMargin, 0);
     SetTextColor(Label1, Qt::black);
 
     Bevel1 = new TBevel(TBevel::TShape::TopLine, TBevel::TStyle::Lowered, this);

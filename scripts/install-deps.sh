@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the game needs, and only those
 # that are missing. Works as root (no sudo needed) or through sudo.
-#   --tests    also what the tests need (X server, compositing manager,
-#              weston and Qt's Wayland platform, input, images)
+#   --tests    also what the tests need (X server, compositing manager, a
+#              debugger for the stacks of a stuck game, weston, sway and
+#              grim and Qt's Wayland platform, input, images)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
@@ -10,7 +11,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
-    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland strace) ;;
+    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim strace) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;

@@ -229,6 +229,8 @@ private:
     void CreateMenu();
     void CreateTimers();
     void WireControls();
+    // Runs pass at each timeout of timer, outside the timer's own slot.
+    void ConnectRedrawTimer(QTimer* timer, void (TFSEA::*pass)());
     void LoadBoardArtwork(); // the sea and the image lists, at this scale
     void ChooseLevel(QAction* item, TLevel level, std::int32_t slack);
     void SetUpKeyboard();  // focus order, the boards' keys

@@ -8,6 +8,7 @@
 #include "game/window/USEA.h"
 
 #include "common/cp1251.h"
+#include "common/windowplacement.h"
 #include "game/bridge/msgintface.h"
 #include "game/engine/fleet.h"
 #include "game/engine/random.h"
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -130,8 +132,15 @@ void TFSEA::AskPlayerName()
     dialog.setLabelText(QStringLiteral("Введите Ваше  ИМЯ"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(PlayerName);
-    if (auto* edit = dialog.findChild<QLineEdit*>())
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(NameInputMax);
+        // The dialog takes its width from its layout, so the line edit
+        // carries the width its title needs, less the layout's margins.
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(WidthForWholeTitle(dialog.windowTitle()) - margins.left() - margins.right());
+    }
+    dialog.adjustSize();
+    TFrameCentring::Apply(dialog, screen());
     if (dialog.exec() == QDialog::Accepted)
         PlayerName = InCp1251(dialog.textValue());
     if (PlayerName.isEmpty())

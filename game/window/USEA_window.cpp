@@ -293,8 +293,30 @@ void TFSEA::WireControls()
                 Sea2MouseDown(button, shift, pos.x(), pos.y());
             });
 
-    connect(Situation, &QTimer::timeout, this, &TFSEA::SituationTimer);
-    connect(Timer1, &QTimer::timeout, this, &TFSEA::Timer1Timer);
+    ConnectRedrawTimer(Situation, &TFSEA::SituationTimer);
+    ConnectRedrawTimer(Timer1, &TFSEA::Timer1Timer);
+}
+
+// A redraw pass runs the event loop at its end, so a handler that starts
+// the game loop ("Начать игру") may run inside it, and the whole battle
+// with it. Qt never fires a timer again while its own slot runs; a pass run
+// in the slot would stop its board's redraws for the whole battle, while
+// the computer's aim waits on them (a sunk ship leaves the aim only when
+// the player board's pass clears it). So the timeout only posts the pass,
+// which runs from the event queue, where passes nest inside one another
+// and inside handlers. A pass still queued when its timer is stopped is
+// dropped: a stopped timer redraws nothing.
+void TFSEA::ConnectRedrawTimer(QTimer* timer, void (TFSEA::*pass)())
+{
+    connect(timer, &QTimer::timeout, this, [this, timer, pass] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, timer, pass] {
+                if (timer->isActive())
+                    (this->*pass)();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TFSEA::FormCreate()
