@@ -142,10 +142,12 @@ TFHero::TFHero(QWidget* parent)
 // signals while it goes: none of those signals may reach the handlers.
 // The list of a million players and its view go first: the allocator keeps
 // blocks that large once it has seen such blocks come and go, so they are
-// given back to the system here.
+// given back to the system here. The window is hidden before, so that no
+// pointer leaves the list while it is half gone.
 TFHero::~TFHero()
 {
     Rang->disconnect(this);
+    hide();
     delete HeroList;
     delete HeroRows;
 #ifdef __GLIBC__

@@ -14,6 +14,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -318,6 +319,17 @@ private slots:
         QVERIFY(QDir().mkdir(QStringLiteral("played")));
         const QString played = QDir(QDir(current.Path()).filePath(QStringLiteral("played"))).canonicalPath();
         const QString log = QDir(current.Path()).filePath(QStringLiteral("trace"));
+        // The leak checker of a sanitizer build cannot work under a tracer.
+        const std::optional<QByteArray> sanitizer = qEnvironmentVariableIsSet("ASAN_OPTIONS")
+            ? std::optional<QByteArray>(qgetenv("ASAN_OPTIONS"))
+            : std::nullopt;
+        qputenv("ASAN_OPTIONS", sanitizer.value_or(QByteArray()) + ":detect_leaks=0");
+        const auto restore = qScopeGuard([sanitizer] {
+            if (sanitizer)
+                qputenv("ASAN_OPTIONS", *sanitizer);
+            else
+                qunsetenv("ASAN_OPTIONS");
+        });
         const auto traced = RunToEnd({strace, QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-xx"),
                                       QStringLiteral("-s"), QStringLiteral("4096"), QStringLiteral("-o"), log,
                                       QStringLiteral("-e"),
