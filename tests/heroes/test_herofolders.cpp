@@ -174,6 +174,7 @@ char* toString(const TFileState& state)
 class TestHeroFolders : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
+    QTemporaryDir Programs; // the suite's program where other users may run it
 
 private slots:
     void init() { QVERIFY(current.Enter()); }
@@ -301,8 +302,7 @@ private slots:
         QFETCH(QString, target);
         if (!RunsAsRoot())
             QSKIP("only root can play the planter and the player");
-        QTemporaryDir programs;
-        const QString program = ProgramCopyIn(programs);
+        const QString program = ProgramCopyIn(Programs);
         QVERIFY(!program.isEmpty());
         QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
         const QDir here(current.Path());
@@ -358,8 +358,7 @@ private slots:
         QFETCH(bool, ownersFolder);
         if (!RunsAsRoot())
             QSKIP("only root can play both users");
-        QTemporaryDir programs;
-        const QString program = ProgramCopyIn(programs);
+        const QString program = ProgramCopyIn(Programs);
         QVERIFY(!program.isEmpty());
         QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
         QVERIFY(QDir().mkdir(QStringLiteral("shared")));

@@ -75,6 +75,7 @@ bool StopWithJournal(QProcess& writer)
 class TestHeroJournal : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
+    QTemporaryDir Programs; // the suite's program where other users may run it
 
 #ifdef Q_OS_UNIX
     // "shared" in the current folder: sticky, root's, open to all, with the
@@ -293,8 +294,7 @@ private slots:
         QFETCH(int, mode);
         if (!RunsAsRoot())
             QSKIP("only root can play the users of a shared folder");
-        QTemporaryDir programs;
-        const QString program = ProgramCopyIn(programs);
+        const QString program = ProgramCopyIn(Programs);
         QVERIFY(!program.isEmpty());
         const QByteArray shared = SharedStickyFolder(0664);
         const QByteArray victim = QFile::encodeName(current.Path()) + "/victim";
@@ -321,8 +321,7 @@ private slots:
     {
         if (!RunsAsRoot())
             QSKIP("only root can play the users of a shared folder");
-        QTemporaryDir programs;
-        const QString program = ProgramCopyIn(programs);
+        const QString program = ProgramCopyIn(Programs);
         QVERIFY(!program.isEmpty());
         const QByteArray shared = SharedStickyFolder(0664);
         const QByteArray journal = shared + "/" + HeroJournalFileName;
