@@ -159,17 +159,21 @@ void AddCounts(THeroRecord& record, const THeroRecord& old)
     record.Shots = SaturatingAdd(record.Shots, old.Shots);
 }
 
+void RunLockWaitStep()
+{
+    if (LockWaitStep())
+        LockWaitStep()();
+    else
+        DefaultLockWaitStep();
+}
+
 // Waits for the lock as long as another copy of the game holds it: a
 // stopped writer delays a game, it never costs one. Where no writers' lock
-// can be had the game is written without.
+// can be had, the records' byte alone keeps the writers apart.
 void WaitForLock(THeroWriterLock& lock, const TNativeFile& file)
 {
-    while (lock.TryTake(file) == TNativeFile::TLock::Busy) {
-        if (LockWaitStep())
-            LockWaitStep()();
-        else
-            DefaultLockWaitStep();
-    }
+    while (lock.TryTake(file) == TNativeFile::TLock::Busy)
+        RunLockWaitStep();
 }
 
 // Under the locks: the game's slot is found, its old bytes go to the
@@ -267,7 +271,7 @@ void RecordGameResult(int won, int level, int shots, int enemyHits, const QStrin
         return;
     THeroWriterLock lock;
     WaitForLock(lock, file);
-    TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive);
+    TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive, RunLockWaitStep);
     if (!RollBackLeftJournal(file))
         return;
     // Closing a left journal that was another name of the results file or

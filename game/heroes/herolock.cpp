@@ -59,9 +59,11 @@ void THeroWriterLock::Release()
     LockFile.Close();
 }
 
-TRecordsGuard::TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind)
+TRecordsGuard::TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind,
+                             std::function<void()> writerWait)
     : Results(results)
     , Kind(kind)
+    , WriterWait(std::move(writerWait))
 {
     Retake();
 }
@@ -74,12 +76,19 @@ TRecordsGuard::~TRecordsGuard()
 
 void TRecordsGuard::Retake()
 {
-    const QDeadlineTimer deadline(RecordsWaitMilliseconds);
+    QDeadlineTimer deadline(RecordsWaitMilliseconds);
     for (;;) {
         const TNativeFile::TLock lock = Results.TryLock(LockedByte, Kind);
         Held = lock == TNativeFile::TLock::Taken;
-        if (lock != TNativeFile::TLock::Busy || deadline.hasExpired())
+        if (lock != TNativeFile::TLock::Busy)
             return;
-        QThread::usleep(RecordsPollMicroseconds);
+        if (WriterWait && Results.HasExclusiveHolder(LockedByte)) {
+            WriterWait();
+            deadline.setRemainingTime(RecordsWaitMilliseconds);
+        } else if (deadline.hasExpired()) {
+            return;
+        } else {
+            QThread::usleep(RecordsPollMicroseconds);
+        }
     }
 }

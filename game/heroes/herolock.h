@@ -9,13 +9,17 @@
 // goes when its holder ends, however it ends; the holder removes the file
 // when it lets go.
 //
-// Readers and the writer who holds the writers' lock meet on one byte of
-// the results file: a reader locks it shared while it reads a few records,
-// the writer exclusively while it changes the file. Each waits for the
-// other only a short, bounded time and then goes on, so neither can stop
-// the other; honest ones never see a record half written.
+// Readers and writers meet on one byte of the results file: a reader locks
+// it shared while it reads a few records, a writer exclusively while it
+// changes the file. Readers and writers wait for each other only a short,
+// bounded time and then go on, so neither can stop the other; honest ones
+// never see a record half written. A writer waits for another writer
+// there as long as it holds the byte: where no writers' lock can be had,
+// this byte keeps writers apart, as it did in earlier versions.
 
 #include "game/heroes/nativefile.h"
+
+#include <functional>
 
 inline constexpr char HeroLockFileName[] = "Wavlorn.dat-lock";
 
@@ -40,10 +44,12 @@ private:
 };
 
 // Holds the records' byte of an open results file from its making to its
-// end, as far as the bounded wait could take it.
+// end, as far as the waits could take it. `writerWait`, given for an
+// exclusive guard, runs between tries while another writer holds the byte.
 class TRecordsGuard {
 public:
-    TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind);
+    TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind,
+                  std::function<void()> writerWait = {});
     ~TRecordsGuard();
     TRecordsGuard(const TRecordsGuard&) = delete;
     TRecordsGuard& operator=(const TRecordsGuard&) = delete;
@@ -55,5 +61,6 @@ public:
 private:
     const TNativeFile& Results;
     TNativeFile::TLockKind Kind;
+    std::function<void()> WriterWait;
     bool Held = false;
 };

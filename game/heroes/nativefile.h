@@ -59,6 +59,9 @@ public:
     // the file open for reading, an exclusive one for writing.
     TLock TryLock(qint64 offset, TLockKind kind) const;
     void Unlock(qint64 offset) const;
+    // True when another process holds an exclusive lock on that byte: only
+    // one who may write the file can hold one.
+    bool HasExclusiveHolder(qint64 offset) const;
 
     // True when both are opened on the same file, through links or not.
     bool SameFileAs(const TNativeFile& other) const;

@@ -209,6 +209,13 @@ void TNativeFile::Unlock(qint64 offset) const
     ::fcntl(Descriptor, F_SETLK, &lock);
 }
 
+bool TNativeFile::HasExclusiveHolder(qint64 offset) const
+{
+    // A shared lock is refused by exclusive locks alone.
+    struct flock lock = ByteLock(F_RDLCK, offset);
+    return ::fcntl(Descriptor, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
 bool TNativeFile::SameFileAs(const TNativeFile& other) const
 {
     struct stat mine {}, theirs {};

@@ -140,6 +140,14 @@ void TNativeFile::Unlock(qint64 offset) const
     UnlockFileEx(HANDLE(Handle), 0, 1, 0, &where);
 }
 
+bool TNativeFile::HasExclusiveHolder(qint64 offset) const
+{
+    if (TryLock(offset, TLockKind::Shared) != TLock::Taken)
+        return true;
+    Unlock(offset);
+    return false;
+}
+
 QByteArray TNativeFile::Identity() const
 {
     BY_HANDLE_FILE_INFORMATION info {};

@@ -7,6 +7,7 @@
 
 #include "game/heroes/HeroBook.h"
 #include "game/heroes/herolistmodel.h"
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -389,6 +390,39 @@ private slots:
         QFile file(QFile::decodeName(path));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+    }
+
+    // In a folder where the player may not make the lock file, a writer
+    // holding the records' byte of the file, as earlier versions of the
+    // game lock it to write: the game waits for it however long, and then
+    // counts.
+    void writersTakeTurnsWhereNoLockFileCanBeMade()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can hold the lock while another user plays");
+        const QString program = ProgramCopyIn(Programs);
+        QVERIFY(!program.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
+        const QString path = QDir(current.Path()).filePath(QString::fromLatin1(HeroFileName));
+        QVERIFY(WriteHeroFileBytes(ManyPlayers(3)));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), OtherPlayerId, PlayersGroupId), 0);
+        TNativeFile holder;
+        QVERIFY(holder.Open(path, TNativeFile::TMode::Update));
+        QCOMPARE(holder.TryLock(qint64(1) << 40, TNativeFile::TLockKind::Exclusive), TNativeFile::TLock::Taken);
+        const QStringList command = AsUser(OtherPlayerId, RecordOnceIn(current.Path(), program));
+        auto game = StartChild(command.mid(1), command.first());
+        const auto end = qScopeGuard([&] {
+            if (!game->waitForFinished(20000))
+                game->kill();
+        });
+
+        QVERIFY(game->waitForStarted());
+        QVERIFY2(!game->waitForFinished(1000), "the game did not wait for the writer");
+        holder.Close();
+        QVERIFY(game->waitForFinished(20000));
+
+        QCOMPARE(game->readAllStandardOutput().trimmed(), QByteArray("3"));
+        QCOMPARE(HeroFileBytes(), ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
     }
 
     // Holes of a sparse file of 300 GB are skipped: the hall of fame lists
