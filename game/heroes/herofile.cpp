@@ -52,11 +52,13 @@ void ReadChunk(const TNativeFile& file, qint64 first, qint64 records, std::vecto
 }
 
 // Calls visit(index, bytes) with the 72 bytes of every whole record in file
-// order until it returns false, but for holes and blank records. `guard`
-// reads each chunk under the readers' lock; the writer reads without, as
-// it holds the records' byte itself.
+// order until it returns false, but for holes and blank records. While
+// `guard` holds, each chunk is read under the readers' lock; once a wait
+// for it runs out (a writer stopped while it writes) or the system has no
+// such locks, the rest is read without, so that the reader never waits
+// more than once. The writer reads without, as it holds the byte itself.
 template <typename TVisit>
-void ForEachRawRecord(const TNativeFile& file, bool guard, TVisit visit)
+void ForEachRawRecord(const TNativeFile& file, bool& guard, TVisit visit)
 {
     const qint64 count = std::max<qint64>(file.Size(), 0) / HeroRecordSize;
     std::vector<char> chunk;
@@ -71,7 +73,7 @@ void ForEachRawRecord(const TNativeFile& file, bool guard, TVisit visit)
         {
             std::optional<TRecordsGuard> reading;
             if (guard)
-                reading.emplace(file, TNativeFile::TLockKind::Shared);
+                guard = reading.emplace(file, TNativeFile::TLockKind::Shared).IsHeld();
             ReadChunk(file, first, records, chunk);
         }
         for (qint64 i = 0; i < records; ++i) {
@@ -91,7 +93,8 @@ bool Matches(const char* raw, const QByteArray& name, int level)
 }
 
 // Matched on the raw bytes, as a long file is read through at every game.
-qint64 FindRecordIn(const TNativeFile& file, bool guard, const QByteArray& name, int level, THeroRecord& record)
+qint64 FindRecordIn(const TNativeFile& file, bool guard, const QByteArray& name, int level,
+                    THeroRecord& record)
 {
     qint64 found = -1;
     ForEachRawRecord(file, guard, [&](qint64 index, const char* raw) {
@@ -224,7 +227,7 @@ bool THeroFileReader::Open()
 
 void THeroFileReader::ForEach(const HeroRecordVisitor& visit) const
 {
-    ForEachRawRecord(File, true, [&visit](qint64 index, const char* raw) {
+    ForEachRawRecord(File, Guarded, [&visit](qint64 index, const char* raw) {
         return visit(index, DecodeHeroRecord(QByteArrayView(raw, HeroRecordSize)));
     });
 }
@@ -238,7 +241,9 @@ std::optional<THeroRecord> THeroFileReader::RecordAt(qint64 index) const
 {
     QByteArray raw;
     {
-        const TRecordsGuard reading(File, TNativeFile::TLockKind::Shared);
+        std::optional<TRecordsGuard> reading;
+        if (Guarded)
+            Guarded = reading.emplace(File, TNativeFile::TLockKind::Shared).IsHeld();
         raw = File.ReadAt(index * HeroRecordSize, HeroRecordSize);
     }
     if (raw.size() != HeroRecordSize || IsBlank(raw.constData()))

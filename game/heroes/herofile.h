@@ -22,7 +22,8 @@ using HeroRecordVisitor = std::function<bool(qint64 index, const THeroRecord& re
 // file holds no records. The holes of a sparse file are skipped, and a
 // record of nothing but zeros (a hole's, or an append cut short) is no
 // player's: it is never visited nor matched. A few records at a time are
-// read under the readers' lock, so none is ever seen half written.
+// read under the readers' lock, so none is ever seen half written; a
+// writer stopped in the middle of a write costs a reader one short wait.
 class THeroFileReader {
 public:
     bool Open();
@@ -36,6 +37,8 @@ public:
 
 private:
     TNativeFile File;
+    // False once a wait for the readers' lock has run out: one wait a reader.
+    mutable bool Guarded = true;
 };
 
 // ForEach of a reader opened for the call.

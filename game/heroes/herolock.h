@@ -57,6 +57,7 @@ public:
     // Takes the byte again: closing another open of the same file, as a
     // planted link may make one, drops it.
     void Retake();
+    bool IsHeld() const { return Held; }
 
 private:
     const TNativeFile& Results;

@@ -111,8 +111,8 @@ int RunChild(const QStringList& args)
     }
     if (mode == QLatin1String("--write-slowly")) {
         // A writer that holds the writers' locks as the game holds them,
-        // but writes its record a byte at a time, as over a slow network;
-        // then the next game, a moment later.
+        // but writes its record in pieces, as over a slow network; then the
+        // next game, a moment later.
         TNativeFile file;
         if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update))
             return 2;
@@ -123,9 +123,11 @@ int RunChild(const QStringList& args)
                 QThread::msleep(1);
             const TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive);
             const QByteArray record = SurvivorRecord(games);
-            for (int at = 0; at < HeroRecordSize; ++at) {
-                file.WriteAt(at, record.mid(at, 1));
-                QThread::usleep(20);
+            // Apart at the wins and at the shots, each pause far shorter
+            // than a reader's patience.
+            for (const auto& [from, to] : {std::pair{0, 53}, {53, 65}, {65, HeroRecordSize}}) {
+                file.WriteAt(from, record.mid(from, to - from));
+                QThread::usleep(300);
             }
             if (games == 2)
                 PrintLine("writing");
