@@ -39,8 +39,11 @@ TNativeFile::TLock THeroWriterLock::TryTake(const TNativeFile& results)
             return TNativeFile::TLock::Unsupported;
     }
     if (!IsWritersLockFile(LockFile, results)) {
+        const bool planted = LockFile.IsNamedBy(LockFilePath());
         LockFile.Close();
-        return TNativeFile::Remove(LockFilePath()) ? TNativeFile::TLock::Busy : TNativeFile::TLock::Unsupported;
+        if (planted && !TNativeFile::Remove(LockFilePath()))
+            return TNativeFile::TLock::Unsupported;
+        return TNativeFile::TLock::Busy;
     }
     const TNativeFile::TLock lock = LockFile.TryLock(LockedByte, TNativeFile::TLockKind::Exclusive);
     if (lock == TNativeFile::TLock::Taken && !LockFile.IsNamedBy(LockFilePath())) {

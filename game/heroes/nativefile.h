@@ -66,7 +66,7 @@ public:
     // True when both are opened on the same file, through links or not.
     bool SameFileAs(const TNativeFile& other) const;
     // What tells this file from every other one on the machine while it
-    // exists (its disk and number); empty when it cannot be told.
+    // exists (its disk and number), 16 bytes; empty when it cannot be told.
     QByteArray Identity() const;
     // True when `path` still names this very file, not a link to it.
     bool IsNamedBy(const QString& path) const;

@@ -153,7 +153,7 @@ QByteArray TNativeFile::Identity() const
     BY_HANDLE_FILE_INFORMATION info {};
     if (!Handle || !GetFileInformationByHandle(HANDLE(Handle), &info))
         return QByteArray();
-    const DWORD parts[3] = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    const DWORD parts[4] = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, 0};
     return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
