@@ -170,24 +170,29 @@ void RunLockWaitStep()
         DefaultLockWaitStep();
 }
 
-// Waits for the lock as long as another copy of the game holds it: a
-// stopped writer delays a game, it never costs one. Where no writers' lock
-// can be had, the records' byte alone keeps the writers apart.
-void WaitForLock(THeroWriterLock& lock, const TNativeFile& file)
+// Waits for the lock while another copy of the game holds it, until the
+// deadline: a stopped writer delays a game, it never costs one. Where no
+// writers' lock can be had, the records' byte alone keeps the writers
+// apart.
+bool WaitForLock(THeroWriterLock& lock, const TNativeFile& file, const QDeadlineTimer& deadline)
 {
-    while (lock.TryTake(file) == TNativeFile::TLock::Busy)
+    while (lock.TryTake(file) == TNativeFile::TLock::Busy) {
+        if (deadline.hasExpired())
+            return false;
         RunLockWaitStep();
+    }
+    return true;
 }
 
 // Under the locks: the game's slot is found, its old bytes go to the
 // journal, the 72 new bytes are written over it and synced, the journal
 // goes. A new player's slot is where the first partial record, if any,
 // begins.
-void AddGameToFile(TNativeFile& file, THeroRecord game)
+THeroRecordOutcome AddGameToFile(TNativeFile& file, THeroRecord game)
 {
     const qint64 size = file.Size();
     if (size < 0)
-        return;
+        return THeroRecordOutcome::NotWritten;
     THeroRecord old;
     const qint64 found = FindSlot(file, game.NameBytes(), game.Level, old);
     if (found >= 0)
@@ -205,12 +210,11 @@ void AddGameToFile(TNativeFile& file, THeroRecord game)
         TNativeFile::SyncFolderOf(HeroFilePath()); // a new file's name
     if (written)
         RememberSlot(file, entry.Offset / HeroRecordSize, entry.After);
-    if (!journaled)
-        return;
-    if (written)
+    if (journaled && written)
         ClearHeroJournal(file);
-    else
+    else if (journaled)
         RollBackLeftJournal(file); // puts the old bytes back at once
+    return written ? THeroRecordOutcome::Recorded : THeroRecordOutcome::NotWritten;
 }
 
 } // namespace
@@ -266,25 +270,38 @@ qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record)
     return FindRecordIn(file, true, HeroNameBytes(name), level, record);
 }
 
-void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name)
+THeroRecordOutcome RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name,
+                                    QDeadlineTimer lockDeadline)
 {
     const THeroRecord game = GameRecord(won, level, shots, enemyHits, name);
     // Opened once: the lookup reads through the same open file, as closing
     // any other open of it would drop the system's locks on it.
     TNativeFile file;
     if (!file.Open(HeroFilePath(), TNativeFile::TMode::UpdateOrCreate))
-        return;
+        return THeroRecordOutcome::NotWritten;
     THeroWriterLock lock;
-    WaitForLock(lock, file);
-    TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive, RunLockWaitStep);
+    if (!WaitForLock(lock, file, lockDeadline))
+        return THeroRecordOutcome::LockBusy;
+    bool writerOutlasted = false;
+    TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive, [&] {
+        writerOutlasted = lockDeadline.hasExpired();
+        if (!writerOutlasted)
+            RunLockWaitStep();
+        return !writerOutlasted;
+    });
+    if (writerOutlasted)
+        return THeroRecordOutcome::LockBusy;
     if (!RollBackLeftJournal(file))
-        return;
+        return THeroRecordOutcome::JournalStuck;
     // Closing a left journal that was another name of the results file or
     // of the lock file dropped the locks on it; taking them again costs
     // nothing when they are still held.
-    WaitForLock(lock, file);
+    if (!WaitForLock(lock, file, lockDeadline))
+        return THeroRecordOutcome::LockBusy;
     writing.Retake();
-    AddGameToFile(file, game);
+    if (writerOutlasted)
+        return THeroRecordOutcome::LockBusy;
+    return AddGameToFile(file, game);
 }
 
 void SetHeroLockWaitStep(THeroLockWaitStep step)

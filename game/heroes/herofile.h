@@ -6,6 +6,7 @@
 #include "game/heroes/nativefile.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -49,13 +50,24 @@ void ForEachHeroRecord(const HeroRecordVisitor& visit);
 // `record` is left alone.
 qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record);
 
+// What became of a game handed to the results file.
+enum class THeroRecordOutcome {
+    Recorded,
+    LockBusy,     // another copy of the game kept the lock: nothing was written
+    JournalStuck, // a journal left by a broken update applies, and its old
+                  // bytes could not be put back: nothing is written
+    NotWritten,   // the file could not be opened or written
+};
+
 // won: 1 for a won game, anything else a loss. name: at most 50 characters.
 // The record is written in place under the writers' lock (herolock.h), and
 // a rollback journal keeps a crash from tearing it; only its 72 bytes
-// change. While another copy of the game holds the lock this waits,
-// however long, running the wait step between tries; nobody who may not
-// write the file can make it wait.
-void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name);
+// change. While another copy of the game holds the lock this waits until
+// lockDeadline, by default however long, running the wait step between
+// tries; a deadline of zero tries the lock once. Nobody who may not write
+// the file can make it wait.
+THeroRecordOutcome RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name,
+                                    QDeadlineTimer lockDeadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // The step between two tries for the lock. The default handles pending
 // events and pauses a few milliseconds, so the window stays alive; an

@@ -63,7 +63,7 @@ void THeroWriterLock::Release()
 }
 
 TRecordsGuard::TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind,
-                             std::function<void()> writerWait)
+                             std::function<bool()> writerWait)
     : Results(results)
     , Kind(kind)
     , WriterWait(std::move(writerWait))
@@ -86,7 +86,8 @@ void TRecordsGuard::Retake()
         if (lock != TNativeFile::TLock::Busy)
             return;
         if (WriterWait && Results.HasExclusiveHolder(LockedByte)) {
-            WriterWait();
+            if (!WriterWait())
+                return;
             deadline.setRemainingTime(RecordsWaitMilliseconds);
         } else if (deadline.hasExpired()) {
             return;

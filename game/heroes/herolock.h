@@ -45,11 +45,12 @@ private:
 
 // Holds the records' byte of an open results file from its making to its
 // end, as far as the waits could take it. `writerWait`, given for an
-// exclusive guard, runs between tries while another writer holds the byte.
+// exclusive guard, runs between tries while another writer holds the byte;
+// it returns false to wait no longer.
 class TRecordsGuard {
 public:
     TRecordsGuard(const TNativeFile& results, TNativeFile::TLockKind kind,
-                  std::function<void()> writerWait = {});
+                  std::function<bool()> writerWait = {});
     ~TRecordsGuard();
     TRecordsGuard(const TRecordsGuard&) = delete;
     TRecordsGuard& operator=(const TRecordsGuard&) = delete;
@@ -62,6 +63,6 @@ public:
 private:
     const TNativeFile& Results;
     TNativeFile::TLockKind Kind;
-    std::function<void()> WriterWait;
+    std::function<bool()> WriterWait;
     bool Held = false;
 };

@@ -340,11 +340,6 @@ void TFSEA::SetLevelMenuEnabled(bool enabled)
     N10->menuAction()->setEnabled(enabled);
 }
 
-bool TFSEA::LevelMenuEnabled() const
-{
-    return N10->menuAction()->isEnabled();
-}
-
 void TFSEA::ExplosionSound()
 {
     if (!N4->isChecked())
@@ -354,7 +349,7 @@ void TFSEA::ExplosionSound()
 
 // "Выход": the stop flag, then a few passes of message handling so a game
 // running further down the stack sees the flag and ends as a stopped game,
-// then the close.
+// then the close: at once from the main loop, else when that game returns.
 void TFSEA::N2Click()
 {
     if (Leaving)
@@ -364,8 +359,9 @@ void TFSEA::N2Click()
     for (int pass = 0; pass < LeavingPasses; ++pass)
         QCoreApplication::processEvents();
     CloseAllowed = true;
-    close();
     Leaving = false;
+    if (GamesRunning == 0)
+        close();
 }
 
 void TFSEA::N16Click()
@@ -421,15 +417,15 @@ void TFSEA::N6Click()
 
 // A close from the window manager leaves through "Выход", so a running game
 // ends as a stopped one. The handler runs from the event loop, not from
-// inside this close.
+// inside this close. Once "Выход" has decided, the close waits for the game.
 void TFSEA::closeEvent(QCloseEvent* event)
 {
-    if (CloseAllowed) {
+    if (CloseAllowed && GamesRunning == 0) {
         event->accept();
         return;
     }
     event->ignore();
-    if (Leaving || LeaveQueued)
+    if (Leaving || LeaveQueued || CloseAllowed)
         return;
     LeaveQueued = true;
     QMetaObject::invokeMethod(this, &TFSEA::N2Click, Qt::QueuedConnection);

@@ -48,7 +48,7 @@ private slots:
         constexpr int Clearance = 12;
         TSettingsSandbox sandbox;
         TFVestel w;
-        w.SetPenColor(Qt::blue);
+        w.SetPenColour(Qt::blue);
         QString text;
         for (int word = 0; word < 40; ++word)
             text += QStringLiteral("а ");

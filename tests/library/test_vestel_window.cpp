@@ -237,7 +237,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
 
         TFVestel w;
-        w.SetPenColor(pen);
+        w.SetPenColour(pen);
         w.Label1->clear();
         w.move(123, 77);
         w.show();
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
 
         TFVestel w;
-        w.SetPenColor(Qt::red);
+        w.SetPenColour(Qt::red);
         w.move(50, 50);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(w.grab().toImage().pixelColor(even), QColor(Qt::red));
 
         // Nothing but an activation lays the hatch.
-        w.SetPenColor(Qt::blue);
+        w.SetPenColour(Qt::blue);
         QCOMPARE(w.grab().toImage().pixelColor(even), QColor(Qt::red));
 
         backdrop.activateWindow();
