@@ -3,7 +3,8 @@
 # that are missing. Works as root (no sudo needed) or through sudo.
 #   --tests    also what the tests need (X server, compositing manager, a
 #              debugger for the stacks of a stuck game, weston, sway and
-#              grim and Qt's Wayland platform, input, images)
+#              grim and Qt's Wayland platform, input, images, and stress-ng
+#              for the run under load)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
@@ -11,7 +12,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
-    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim strace) ;;
+    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim stress-ng strace) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;

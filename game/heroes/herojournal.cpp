@@ -91,15 +91,15 @@ bool PutBack(TNativeFile& results, const THeroJournalEntry& entry)
     return results.SyncData();
 }
 
-// A journal goes for good once its folder is synced. A shared folder may
-// forbid removing another's file; a writers' journal is then emptied,
-// which holds nothing.
+// A shared folder may forbid removing another's file; a writers' journal
+// is then emptied, which holds nothing. The removal is not synced: a
+// journal that a power loss brings back is applied to nothing (its slot
+// holds its new bytes, or later ones), and the next game's journal makes
+// the removal last when it syncs the folder.
 void Clear(const TNativeFile& results, TNativeFile& journal)
 {
     const bool emptiable = IsWritersJournal(journal, results);
-    if (TNativeFile::Remove(JournalPath()))
-        TNativeFile::SyncFolderOf(JournalPath());
-    else if (emptiable && journal.Resize(0))
+    if (!TNativeFile::Remove(JournalPath()) && emptiable && journal.Resize(0))
         journal.SyncData();
     journal.Close();
 }

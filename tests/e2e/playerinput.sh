@@ -181,28 +181,28 @@ answer_name_dialog() {
 }
 
 # A placed ship, as the screenshot $1 shows it: each of its cells differs
-# from the clean sea of $clean, and each cell of a longer ship shows its
-# olive hull.
+# from the clean sea of $clean in at least 60 pixels, and each cell of a
+# longer ship shows its olive hull in at least 40. The ship's cells are cut
+# out of both pictures in one go and counted cell by cell.
 ship_drawn() {
   local shot=$1 length=$2 col=$3 row=$4 way=$5
-  local c=$col r=$row
-  # The left board cut out once from each screen, so that every cell is
-  # read from a small picture instead of decoding the whole screen again.
-  crop "$shot" "$(board_area left)" "$work/board.png"
-  crop "$clean" "$(board_area left)" "$work/clean-board.png"
-  for ((k = 0; k < length; k++)); do
-    crop "$work/board.png" "$(cell_in_board "$c" "$r")" "$work/cell.png"
-    crop "$work/clean-board.png" "$(cell_in_board "$c" "$r")" "$work/clean-cell.png"
-    (($(pixels_differing "$work/cell.png" "$work/clean-cell.png") >= 60)) || return 1
-    if ((length > 1)); then
-      (($(count_colour "$work/cell.png" "$(px 20)x$(px 20)+0+0" "#808000") >= 40)) || return 1
-    fi
-    if [[ $way == h ]]; then ((++c)); else ((++r)); fi
-  done
+  local side width height box
+  side=$(px 20)
+  if [[ $way == h ]]; then width=$((side * length)) height=$side; else width=$side height=$((side * length)); fi
+  box="${width}x$height+$(px $((20 * (col - 1))))+$(px $((20 * (row - 1))))"
+  convert \( "$shot" -crop "$(board_area left)" +repage -crop "$box" +repage \) \
+    \( "$clean" -crop "$(board_area left)" +repage -crop "$box" +repage \) -depth 8 txt:- |
+    awk -v side="$side" -v cells="$length" -v way="$way" '
+      /^#/ { picture++; next }
+      { split($1, at, /[,:]/); cell = int((way == "h" ? at[1] : at[2]) / side)
+        if (picture == 1) { drawn[$1] = $3; if ($3 == "#808000") hull[cell]++ }
+        else if (drawn[$1] != $3) changed[cell]++ }
+      END { for (k = 0; k < cells; k++)
+              if (changed[k] < 60 || (cells > 1 && hull[k] < 40)) exit 1 }'
 }
 
 ship_drawn_now() {
-  screenshot "$shots/placing.png" && ship_drawn "$shots/placing.png" "$@"
+  screenshot "$work/placing.miff" && ship_drawn "$work/placing.miff" "$@"
 }
 
 # Size button, the pointer to the cell (the ghost's corner follows it and
@@ -225,6 +225,7 @@ place_ship() {
     await 5 ship_drawn_now "$length" "$col" "$row" "$way" && return 0
     xdotool mousemove "$x" "$y"
   done
+  keep_picture "$work/placing.miff" placing.png
   fail "the ship of $length at $col,$row was not placed (see $shots/placing.png)"
 }
 
@@ -236,8 +237,8 @@ place_fleet() {
 }
 
 start_button_shown() {
-  screenshot "$work/now.png"
-  crop "$work/now.png" "$(start_button_area)" "$work/start-button.png"
+  screenshot "$work/now.miff"
+  crop "$work/now.miff" "$(start_button_area)" "$work/start-button.png"
   (($(pixels_differing "$work/no-start-button.png" "$work/start-button.png") > 100))
 }
 
@@ -247,8 +248,8 @@ start_button_hidden() {
 
 # Remembers how the place of "Начать игру" looks while the button is hidden.
 note_start_button_hidden() {
-  screenshot "$work/now.png"
-  crop "$work/now.png" "$(start_button_area)" "$work/no-start-button.png"
+  screenshot "$work/now.miff"
+  crop "$work/now.miff" "$(start_button_area)" "$work/no-start-button.png"
 }
 
 # Clicks "Начать игру", once it shows, and waits for it to go.
@@ -273,8 +274,8 @@ message_window() {
 # when the game's message came instead.
 fire_at() {
   local col=$1 row=$2 x y
-  screenshot "$work/before.png"
-  crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
+  screenshot "$work/before.miff"
+  crop "$work/before.miff" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
   read -r x y < <(client_point $((right_board[0] + 20 * (col - 1) + 10)) $((right_board[1] + 20 * (row - 1) + 10)))
   for attempt in $(seq 1 15); do
     [[ -n $(message_window) ]] && return 1
@@ -282,7 +283,8 @@ fire_at() {
     await_shot "$col" "$row" && return 0
     $message_came && return 1
   done
-  fail "the shot at $col,$row never took (see $work/after.png)"
+  keep_picture "$work/after.miff" after.png
+  fail "the shot at $col,$row never took (see $shots/after.png)"
 }
 
 # Waits up to three seconds for cell $1,$2 of the right board to differ
@@ -296,8 +298,8 @@ await_shot() {
       message_came=true
       return 1
     fi
-    screenshot "$work/after.png"
-    crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
+    screenshot "$work/after.miff"
+    crop "$work/after.miff" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
     (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
     sleep 0.1
   done

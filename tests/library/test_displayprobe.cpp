@@ -8,21 +8,27 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+const QString ProbeMode = QStringLiteral("--probe");
 
 const QList<QByteArray> Variables = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                      "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
@@ -51,7 +57,7 @@ bool WaylandPluginInstalled()
 // abstract namespace, where X servers listen too, and leaves no file.
 class TSilentServer {
 public:
-    bool Listen(const QByteArray& name, bool abstract = false)
+    bool Listen(const QByteArray& name, bool abstract = false, int backlog = 8)
     {
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
@@ -60,16 +66,39 @@ public:
         const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + start + size_t(name.size()));
         Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         return Socket >= 0 && ::bind(Socket, reinterpret_cast<const sockaddr*>(&address), length) == 0
-            && ::listen(Socket, 8) == 0;
+            && ::listen(Socket, backlog) == 0;
+    }
+    // Calls until the queue of calls not yet taken is full, so that the
+    // next one would wait for ever; false if it never fills.
+    bool FillBacklog(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        for (int call = 0; call < 64; ++call) {
+            const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (caller < 0)
+                return false;
+            Callers.push_back(caller);
+            if (::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return errno == EAGAIN;
+        }
+        return false;
     }
     ~TSilentServer()
     {
+        for (const int caller : Callers)
+            ::close(caller);
         if (Socket >= 0)
             ::close(Socket);
     }
 
 protected:
     int Socket = -1;
+
+private:
+    std::vector<int> Callers;
 };
 
 // A compositor that answers what the probe asks, one round trip: its
@@ -197,6 +226,8 @@ private slots:
             << TEnvironment{{"DISPLAY", SilentXDisplay}} << false << false;
         QTest::newRow("xcb named, its server takes the call and never answers")
             << TEnvironment{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", SilentXDisplay}} << false << false;
+        QTest::newRow("a socket handed over by the compositor")
+            << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_SOCKET", "3"}} << true << true;
         QTest::newRow("a compositor by its absolute path")
             << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", runtime + "/wayland-test"}}
             << true << true;
@@ -216,11 +247,44 @@ private slots:
         QVERIFY2(answer, "the probe did not return");
         QCOMPARE(*answer, opens);
     }
+
+    // A compositor whose queue of calls is full takes no call: the probe,
+    // in a child of its own, says it does not answer, and does so in time
+    // (a call that waited would wait for ever).
+    void compositorThatTakesNoCallDoesNotHoldTheProbe()
+    {
+        if (!WaylandPluginInstalled())
+            QSKIP("Qt's Wayland platform is not installed");
+        const QString path = Runtime.filePath(QStringLiteral("wayland-full"));
+        TSilentServer full;
+        QVERIFY(full.Listen(QFile::encodeName(path), false, 0));
+        QVERIFY2(full.FillBacklog(path), "the queue of calls never filled");
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QByteArray& name : Variables)
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), path);
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QCoreApplication::applicationFilePath(), {ProbeMode});
+        const bool ended = probe.waitForFinished(20000);
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        QVERIFY2(ended, "the probe still waits on the compositor");
+        QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("no display"));
+    }
 };
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (QCoreApplication::arguments().value(1) == ProbeMode) {
+        std::puts(CanOpenDisplay() ? "display" : "no display");
+        return 0;
+    }
     TestDisplayProbe test;
     return QTest::qExec(&test, argc, argv);
 }
