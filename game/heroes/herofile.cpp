@@ -280,28 +280,31 @@ THeroRecordOutcome RecordGameResult(int won, int level, int shots, int enemyHits
     if (!file.Open(HeroFilePath(), TNativeFile::TMode::UpdateOrCreate))
         return THeroRecordOutcome::NotWritten;
     THeroWriterLock lock;
-    if (!WaitForLock(lock, file, lockDeadline))
-        return THeroRecordOutcome::LockBusy;
-    bool writerOutlasted = false;
-    TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive, [&] {
-        writerOutlasted = lockDeadline.hasExpired();
-        if (!writerOutlasted)
-            RunLockWaitStep();
-        return !writerOutlasted;
-    });
-    if (writerOutlasted)
-        return THeroRecordOutcome::LockBusy;
-    if (!RollBackLeftJournal(file))
-        return THeroRecordOutcome::JournalStuck;
-    // Closing a left journal that was another name of the results file or
-    // of the lock file dropped the locks on it; taking them again costs
-    // nothing when they are still held.
-    if (!WaitForLock(lock, file, lockDeadline))
-        return THeroRecordOutcome::LockBusy;
-    writing.Retake();
-    if (writerOutlasted)
-        return THeroRecordOutcome::LockBusy;
-    return AddGameToFile(file, game);
+    for (;;) {
+        if (!WaitForLock(lock, file, lockDeadline))
+            return THeroRecordOutcome::LockBusy;
+        bool writerOutlasted = false;
+        TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive, [&] {
+            writerOutlasted = lockDeadline.hasExpired();
+            if (!writerOutlasted)
+                RunLockWaitStep();
+            return !writerOutlasted;
+        });
+        if (writerOutlasted)
+            return THeroRecordOutcome::LockBusy;
+        if (!RollBackLeftJournal(file))
+            return THeroRecordOutcome::JournalStuck;
+        // Closing a left journal that was another name of the lock file
+        // dropped the writers' lock: then from the start, never waiting for
+        // it while holding the records' byte. One that was another name of
+        // the results file dropped the byte, taken again here.
+        if (lock.TryTake(file) == TNativeFile::TLock::Busy)
+            continue;
+        writing.Retake();
+        if (writerOutlasted)
+            return THeroRecordOutcome::LockBusy;
+        return AddGameToFile(file, game);
+    }
 }
 
 void SetHeroLockWaitStep(THeroLockWaitStep step)

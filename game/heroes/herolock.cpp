@@ -32,6 +32,13 @@ bool IsWritersLockFile(const TNativeFile& lockFile, const TNativeFile& results)
 
 TNativeFile::TLock THeroWriterLock::TryTake(const TNativeFile& results)
 {
+    if (!Without)
+        Without = TryTakeOnce(results) == TNativeFile::TLock::Unsupported;
+    return Without ? TNativeFile::TLock::Unsupported : Held ? TNativeFile::TLock::Taken : TNativeFile::TLock::Busy;
+}
+
+TNativeFile::TLock THeroWriterLock::TryTakeOnce(const TNativeFile& results)
+{
     // A lock file removed since it was opened is no lock any more.
     if (!LockFile.IsOpen() || !LockFile.IsNamedBy(LockFilePath())) {
         Held = false;

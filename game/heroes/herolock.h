@@ -33,14 +33,19 @@ public:
     // Without waiting: Taken (or still held), Busy while another writer
     // holds it, Unsupported where no writers' lock can be had (a folder
     // that may not be written, a system without locks, a lock file of a
-    // stranger that cannot be removed): the game is then written without.
+    // stranger that cannot be removed): the game is then written without,
+    // and later tries say the same, so that a writer that goes on without
+    // never waits for the lock while it holds the records' byte.
     TNativeFile::TLock TryTake(const TNativeFile& results);
     // Removes the lock file and lets go; nothing when not held.
     void Release();
 
 private:
+    TNativeFile::TLock TryTakeOnce(const TNativeFile& results);
+
     TNativeFile LockFile;
     bool Held = false;
+    bool Without = false;
 };
 
 // Holds the records' byte of an open results file from its making to its

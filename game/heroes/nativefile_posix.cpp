@@ -63,13 +63,22 @@ void TakeOwnershipOf(int descriptor, int likeDescriptor, mode_t permissions)
 
 // The lock file is made with no permission at all before it takes those
 // of the results file's writers, so nobody but them may ever open it.
+// One that is removed between the two tries is made anew.
 int OpenWriteOnly(const QByteArray& name, int likeDescriptor)
 {
-    const int made = OpenName(name, OpenFlags(TNativeFile::TMode::WriteOnlyOrCreate) | O_CREAT | O_EXCL, 0200);
-    if (made < 0)
-        return errno == EEXIST ? OpenName(name, OpenFlags(TNativeFile::TMode::WriteOnlyOrCreate), 0) : -1;
-    TakeOwnershipOf(made, likeDescriptor, 0222);
-    return made;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int made = OpenName(name, OpenFlags(TNativeFile::TMode::WriteOnlyOrCreate) | O_CREAT | O_EXCL, 0200);
+        if (made >= 0) {
+            TakeOwnershipOf(made, likeDescriptor, 0222);
+            return made;
+        }
+        if (errno != EEXIST)
+            return -1;
+        const int existing = OpenName(name, OpenFlags(TNativeFile::TMode::WriteOnlyOrCreate), 0);
+        if (existing >= 0 || errno != ENOENT)
+            return existing;
+    }
+    return -1;
 }
 
 struct flock ByteLock(short type, qint64 offset)
