@@ -40,7 +40,8 @@ QByteArray THeroRecord::NameBytes() const
 THeroRecord DecodeHeroRecord(QByteArrayView bytes)
 {
     char raw[HeroRecordSize] = {};
-    std::memcpy(raw, bytes.data(), std::min<qsizetype>(bytes.size(), HeroRecordSize));
+    if (!bytes.isEmpty()) // an empty view may have no data at all
+        std::memcpy(raw, bytes.data(), std::min<qsizetype>(bytes.size(), HeroRecordSize));
 
     THeroRecord record;
     record.NameLength = quint8(raw[NameLengthAt]);
