@@ -3,17 +3,21 @@
 # that are missing. Works as root (no sudo needed) or through sudo.
 #   --tests    also what the tests need (X server, compositing manager, a
 #              debugger for the stacks of a stuck game, weston, sway and
-#              grim and Qt's Wayland platform, input, images, and stress-ng
-#              for the run under load)
-#   --bench    also what the benchmark programs need (Google Benchmark)
+#              grim and Qt's Wayland platform, input, images, stress-ng
+#              for the run under load, the screen reader Orca with the
+#              accessibility and session buses, and Qt's private headers to
+#              switch its accessibility on in a test)
+#   --bench    also what the benchmark programs need (Google Benchmark, X
+#              DAMAGE, a session bus, Xvfb, weston and sway)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
+packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayland-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
-    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim stress-ng strace) ;;
-    --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
+    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim stress-ng
+                        orca at-spi2-core dbus-daemon dbus-bin qt6-base-private-dev strace) ;;
+    --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston sway qt6-wayland) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac

@@ -40,7 +40,8 @@ QByteArray THeroRecord::NameBytes() const
 THeroRecord DecodeHeroRecord(QByteArrayView bytes)
 {
     char raw[HeroRecordSize] = {};
-    if (!bytes.isEmpty()) // an empty view may have no data at all
+    // An empty view may have no data at all; a short one is padded with zeros.
+    if (!bytes.isEmpty())
         std::memcpy(raw, bytes.data(), std::min<qsizetype>(bytes.size(), HeroRecordSize));
 
     THeroRecord record;

@@ -5,6 +5,7 @@
 #   shots    where screenshots and the game's log go
 #   alone    true when the program runs without its message library
 #   scale_percent  the program's scale factor in percent (100 unless set)
+#   game_bus the session bus address the game gets (none unless set)
 # start_game sets game_pid and main, the main window's id.
 
 scale_percent=${scale_percent:-100}
@@ -61,7 +62,7 @@ check_no_bus_autolaunched() {
 }
 
 # Starts the game in $work/play with settings of its own and no session
-# bus, waits for its main window and for the splash over it to go, and
+# bus but $game_bus, when the caller sets it, waits for its main window and for the splash over it to go, and
 # measures the window. A game whose window never comes has its threads'
 # stacks written to the log before the test fails.
 start_game() {
@@ -72,6 +73,7 @@ start_game() {
     cd "$work/play"
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE
     unset DBUS_SESSION_BUS_ADDRESS
+    [[ -z ${game_bus:-} ]] || export DBUS_SESSION_BUS_ADDRESS=$game_bus
     ((scale_percent == 100)) || export QT_SCALE_FACTOR=$(awk -v p="$scale_percent" 'BEGIN { print p / 100 }')
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" PATH="$work/bin:$PATH"
