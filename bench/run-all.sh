@@ -254,11 +254,11 @@ cat <<EOF
 | processor, silent sound card open / closed | $card_open / $card_closed % of a core | |
 | recording a game, file of 100 players | ${record_ms[100]} ms | |
 | recording a game, file of 10,000 players | ${record_ms[10000]} ms | |
-| recording a game, file of 1,000,000 players (72 MB) | ${record_ms[1000000]} ms | |
-| one sync of 72 bytes to the same disk (an update makes two) | $sync_ms ms | |
+| recording a game, file of 1,000,000 players (72 MB), the player's second game | ${record_ms[1000000]} ms | ≤ 0.2 × 13.8–20.5 ms |
+| one sync of 72 bytes to the same disk (an update makes three, one of them the folder's) | $sync_ms ms | |
 | hall-of-fame fill, 1000 players | $fill_ms ms | |
-| hall of fame opened on 1,000,000 players, to its first rows painted | $hall_ms ms | < 500 ms |
-| memory while that window is open / after it has gone, above the memory before | $hall_open_mib / $hall_after_mib MiB | < 100 MiB / given back |
+| hall of fame opened on 1,000,000 players, to its first rows painted | $hall_ms ms | ≤ 100 ms |
+| memory while that window is open / after it has gone, above the memory before | $hall_open_mib / $hall_after_mib MiB | ≤ 18 MiB / given back |
 EOF
 echo >&2
 echo "Logs and screenshots in $logs" >&2

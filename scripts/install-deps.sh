@@ -18,7 +18,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayla
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim stress-ng
-                        orca at-spi2-core dbus-daemon dbus-bin qt6-base-private-dev) ;;
+                        orca at-spi2-core dbus-daemon dbus-bin qt6-base-private-dev strace) ;;
     --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston sway qt6-wayland) ;;
     --package) packages+=(dpkg-dev file) ;;
     --peer) packages+=(knavalbattle dbus-daemon) ;;

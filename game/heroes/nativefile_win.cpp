@@ -9,11 +9,6 @@
 
 namespace {
 
-// The lock covers one byte far past any real results file: Windows bars
-// locked bytes to readers, and the hall of fame of another copy of the
-// game must still read the records.
-constexpr quint64 LockOffset = quint64(1) << 40;
-
 OVERLAPPED At(quint64 offset)
 {
     OVERLAPPED where {};
@@ -26,6 +21,7 @@ DWORD Disposition(TNativeFile::TMode mode)
 {
     switch (mode) {
     case TNativeFile::TMode::UpdateOrCreate:
+    case TNativeFile::TMode::WriteOnlyOrCreate:
         return OPEN_ALWAYS;
     case TNativeFile::TMode::CreateNew:
         return CREATE_NEW;
@@ -36,8 +32,9 @@ DWORD Disposition(TNativeFile::TMode mode)
 
 DWORD Access(TNativeFile::TMode mode)
 {
-    const bool readOnly = mode == TNativeFile::TMode::Read || mode == TNativeFile::TMode::OwnRead;
-    return readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    if (mode == TNativeFile::TMode::WriteOnlyOrCreate)
+        return GENERIC_WRITE;
+    return mode == TNativeFile::TMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
 }
 
 } // namespace
@@ -118,12 +115,63 @@ bool TNativeFile::SyncData()
     return FlushFileBuffers(HANDLE(Handle));
 }
 
-TNativeFile::TLock TNativeFile::TryLock()
+qint64 TNativeFile::NextData(qint64 offset) const
 {
-    OVERLAPPED where = At(LockOffset);
-    if (LockFileEx(HANDLE(Handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
+    return offset;
+}
+
+qint64 TNativeFile::DataSize() const
+{
+    return Size();
+}
+
+TNativeFile::TLock TNativeFile::TryLock(qint64 offset, TLockKind kind) const
+{
+    OVERLAPPED where = At(quint64(offset));
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == TLockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (LockFileEx(HANDLE(Handle), flags, 0, 1, 0, &where))
         return TLock::Taken;
     return GetLastError() == ERROR_LOCK_VIOLATION ? TLock::Busy : TLock::Unsupported;
+}
+
+void TNativeFile::Unlock(qint64 offset) const
+{
+    OVERLAPPED where = At(quint64(offset));
+    UnlockFileEx(HANDLE(Handle), 0, 1, 0, &where);
+}
+
+bool TNativeFile::HasExclusiveHolder(qint64 offset) const
+{
+    if (TryLock(offset, TLockKind::Shared) != TLock::Taken)
+        return true;
+    Unlock(offset);
+    return false;
+}
+
+QByteArray TNativeFile::Identity() const
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!Handle || !GetFileInformationByHandle(HANDLE(Handle), &info))
+        return QByteArray();
+    const DWORD parts[4] = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, 0};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+
+bool TNativeFile::IsNamedBy(const QString& path) const
+{
+    TNativeFile named;
+    return named.Open(path, TMode::Read) && named.SameFileAs(*this);
+}
+
+int TNativeFile::LinkCount() const
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    return Handle && GetFileInformationByHandle(HANDLE(Handle), &info) ? int(info.nNumberOfLinks) : 0;
+}
+
+bool TNativeFile::HasReadPermission() const
+{
+    return false;
 }
 
 bool TNativeFile::SameFileAs(const TNativeFile& other) const
@@ -144,4 +192,10 @@ bool TNativeFile::OwnerCanWrite(const TNativeFile&) const
 bool TNativeFile::Remove(const QString& path)
 {
     return DeleteFileW(QDir::toNativeSeparators(path).toStdWString().c_str());
+}
+
+// The system writes a folder's entries through on its own.
+bool TNativeFile::SyncFolderOf(const QString&)
+{
+    return true;
 }
