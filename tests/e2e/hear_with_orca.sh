@@ -210,8 +210,34 @@ game_bus=$DBUS_SESSION_BUS_ADDRESS
 start_game
 await_focus "$main" || fail "the main window has no focus"
 
+# Presses the keys $@ and waits for the menu they open: a key sent before
+# the menu is up would reach the window beneath it. With a screen reader
+# listening, Qt hands every key to it first and takes it back when it
+# answers, so a busy reader can let the release of a chord's Alt overtake
+# its letter: the chord is pressed one key at a time, and when no menu
+# comes, Esc takes back whatever a lone Alt opened and the keys go again.
+open_menu_by_key() {
+  local before try key
+  before=$(windows_of_class kelvora)
+  for try in 1 2 3; do
+    for key in "$@"; do
+      if [[ $key == *+* ]]; then
+        xdotool keydown "${key%%+*}" sleep 0.2 key "${key#*+}" sleep 0.2 keyup "${key%%+*}"
+      else
+        xdotool key "$key" sleep 0.1
+      fi
+    done
+    await 5 menu_opened "$before" && return 0
+    xdotool key Escape sleep 1
+  done
+  fail "$* opened no menu"
+}
+
 note "level and name"
-xdotool key --delay 100 alt+Cyrillic_o Down Right Return # "Опции", "Уровень сложности", "Юнга"
+# "Опции", "Уровень сложности", "Юнга": each key once its menu is up.
+open_menu_by_key alt+Cyrillic_o
+open_menu_by_key Down Right
+xdotool key Return
 expect_heard 10 "Уровень: Юнга"
 xdotool key ctrl+Cyrillic_te # N
 answer_name_dialog "слух" "Бурунец,Юнга СЛУХ"
@@ -242,7 +268,8 @@ expect_heard 10 "Ваш ход"
 play_by_ear
 if [[ -z $(message_window) ]]; then
   note "stopping the game"
-  xdotool key --delay 100 alt+Cyrillic_ef Return # "Файл", "Остановить игру"
+  open_menu_by_key alt+Cyrillic_ef # "Файл"
+  xdotool key Return                # "Остановить игру", its first item shown in a game
 fi
 message=$(message_window 30) || fail "no message at the end of the game"
 await 30 heard_end || fail "the end message was not heard (see $shots/spoken.txt)"
