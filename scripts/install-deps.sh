@@ -5,6 +5,9 @@
 #              weston and Qt's Wayland platform, input, images)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
+#   --windows  also what building for Windows and testing under wine needs
+#              (the MinGW-w64 cross compiler, wine, Debian's source tools,
+#              Qt's host tools, and the X server the game under wine plays on)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
@@ -13,6 +16,8 @@ for option in "$@"; do
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev ninja-build qt6-base-dev-tools
+                          xvfb xdotool openbox imagemagick x11-utils) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -49,7 +49,8 @@ public:
     // Returns once the data written is on the disk.
     bool SyncData();
 
-    // The exclusive writer's lock, without waiting.
+    // The exclusive writer's lock, without waiting; taken again at no cost
+    // while this file holds it.
     TLock TryLock();
 
     // True when both are opened on the same file, through links or not.
@@ -65,6 +66,9 @@ public:
 private:
 #ifdef Q_OS_WIN
     void* Handle = nullptr;
+    // Windows refuses a handle a second lock on the bytes it holds, so the
+    // file keeps count itself; closing another handle never drops it.
+    bool Locked = false;
 #else
     int Descriptor = -1;
 #endif

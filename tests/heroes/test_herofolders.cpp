@@ -22,6 +22,7 @@ namespace {
 const QString FullDiskMode = QStringLiteral("--on-full-disk");
 constexpr int FullDiskPlayers = 1500;
 
+#ifdef Q_OS_UNIX
 QByteArray PlayerName(int player)
 {
     return QByteArray("P") + QByteArray::number(player);
@@ -35,7 +36,6 @@ QByteArray ManyPlayers(int count)
     return file;
 }
 
-#ifdef Q_OS_UNIX
 // In a folder of a disk with no room left, one more game of a player of
 // the middle: prints "recorded" when only that record changed and nothing
 // was left beside the file, what went wrong otherwise.
