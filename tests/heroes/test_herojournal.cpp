@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#undef far // the old segment keyword, a name of ours here
+#endif
 
 namespace {
 
@@ -189,6 +193,48 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), Players());
         QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
+    }
+#endif
+
+#ifdef Q_OS_WIN
+    // The same on Windows: under the journal's name a directory, a second
+    // name of the results file, or a symbolic link to another file. The
+    // game goes on at once and counts; the file linked to stays as it was.
+    void namesBesideTheFileNeverBlock_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a directory named as the journal") << "journal directory";
+        QTest::newRow("a second name of the results file") << "hard link";
+        QTest::newRow("a link named as the journal, to another file") << "journal link";
+    }
+    void namesBesideTheFileNeverBlock()
+    {
+        QFETCH(QString, what);
+        QVERIFY(WriteHeroFileBytes(Players()));
+        QTemporaryDir elsewhere;
+        const QString victim = QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("victim")));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(Players());
+        }
+        const std::wstring journal = JournalName.toStdWString();
+        if (what == u"journal directory")
+            QVERIFY(QDir().mkdir(JournalName));
+        else if (what == u"hard link")
+            QVERIFY(CreateHardLinkW(journal.c_str(), QString::fromLatin1(HeroFileName).toStdWString().c_str(), nullptr));
+        else if (!CreateSymbolicLinkW(journal.c_str(), victim.toStdWString().c_str(),
+                                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+            QSKIP("this system makes no symbolic links for this user");
+
+        const auto found = RunToEnd(RecordOnceIn(current.Path()));
+
+        QVERIFY2(found, "the game did not end in time");
+        QCOMPARE(*found, QByteArray("3"));
+        QCOMPARE(HeroFileBytes(), Players() + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Players());
     }
 #endif
 };
