@@ -20,11 +20,10 @@ endif()
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\n")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qt.conf DESTINATION .)
 
-# Translations are the same files on every system: the host's Qt has them.
 find_file(KELVORA_QTBASE_RU qtbase_ru.qm
-  PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  PATHS ${Qt6_DIR}/../../../translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT KELVORA_QTBASE_RU)
-  message(FATAL_ERROR "No qtbase_ru.qm (qt6-translations-l10n): Qt's own buttons would speak English")
+  message(FATAL_ERROR "Qt for Windows has no qtbase_ru.qm: Qt's own buttons would speak English")
 endif()
 install(FILES ${KELVORA_QTBASE_RU} DESTINATION translations)
 

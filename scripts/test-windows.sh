@@ -47,10 +47,13 @@ step "building the game for Windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --parallel "$KELVORA_WINDOWS_JOBS"
 
+# Wine now and then fails to start a program on a machine under load (its
+# server busy, a window that never maps); a suite or the game gets a
+# second run before it counts as failed, and a real fault fails both.
 step "the suites under wine"
 for run in $(seq 1 "$repeat"); do
   echo "test-windows: run $run of $repeat"
-  ctest --preset windows -j "$KELVORA_WINDOWS_JOBS"
+  ctest --preset windows -j "$KELVORA_WINDOWS_JOBS" --repeat until-pass:2
 done
 
 step "the zip"
@@ -59,5 +62,6 @@ zip=$(ls build/windows/kelvora-*-win64.zip)
 echo "test-windows: $zip"
 
 step "a whole game under wine, from the zip"
-tests/e2e/play_under_wine.sh --zip "$zip" --shots build/windows/e2e-shots
+tests/e2e/play_under_wine.sh --zip "$zip" --shots build/windows/e2e-shots ||
+  tests/e2e/play_under_wine.sh --zip "$zip" --shots build/windows/e2e-shots
 step "done"

@@ -101,6 +101,10 @@ build_qt() {
     rm -rf "$cache/build/qtbase-$key"
     touch "$prefix/.built"
   fi
+  # Qt's translations are the same files on every system; those of the
+  # host's Qt (qt6-translations-l10n) go where the Windows Qt looks.
+  mkdir -p "$prefix/translations"
+  cp -u /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
   echo "$prefix"
 }
 

@@ -26,11 +26,20 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$unpacked" "$WINEPREFIX"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$zip")
 folder=$(find "$unpacked" -mindepth 1 -maxdepth 1 -type d | head -1)
 [[ -f $folder/kelvora.exe && -f $folder/vestel.dll ]] || { echo "no kelvora.exe and vestel.dll in $zip" >&2; exit 1; }
+# The prefix is made before the X server starts; its desktop process, which
+# holds the display driver, goes with the wine server and comes back on the
+# game's display.
 wineboot --init 2>/dev/null
+wineserver -k 2>/dev/null || true
 
 # The scenario starts "the program" in its own current directory; here that
 # is wine with the unzipped kelvora.exe, in the same process.
 launcher=$unpacked/kelvora
 printf '#!/bin/sh\nexec wine %q\n' "$folder/kelvora.exe" >"$launcher"
 chmod +x "$launcher"
+# A Windows program centres its frame as wine reckons it from the Windows
+# metrics of a title bar and borders, a few pixels off openbox's own.
+export frame_slack=6
+# Wine names a program's windows after its file.
+export window_class=kelvora.exe
 "$here/play_game.sh" --program "$launcher" --library "$folder/vestel.dll" --shots "$shots"
