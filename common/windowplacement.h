@@ -5,8 +5,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -37,6 +43,67 @@ inline void AttachToHostWindow(QWidget& window)
         return;
     if (QWindow* host = HostWindow(handle))
         handle->setTransientParent(host);
+}
+
+// On Wayland, a window shown before the program's main window exists has
+// no transient parent: the compositor places it by its own rule, and the
+// main window that comes after may cover it. This shows such a window again
+// as the main window's child the moment the main window is on the screen.
+// Only for windows that are not modal: hiding a modal one ends its loop.
+class TShowOverHostWhenShown : public QObject {
+public:
+    static void Apply(QWidget& window)
+    {
+        const QWindow* handle = window.windowHandle();
+        if (!CompositorPlacesWindows() || !handle || handle->transientParent())
+            return;
+        qApp->installEventFilter(new TShowOverHostWhenShown(window));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return false;
+        auto* host = qobject_cast<QWindow*>(watched);
+        if (!host || host == Window->windowHandle() || host->type() != Qt::Window || !host->isExposed())
+            return false;
+        qApp->removeEventFilter(this);
+        // After the expose has been handled: the host has its first picture
+        // then, and the compositor maps the child over a mapped parent.
+        QTimer::singleShot(0, this, [this, host = QPointer<QWindow>(host)] {
+            if (host && Window->isVisible()) {
+                Window->hide();
+                Window->windowHandle()->setTransientParent(host);
+                Window->show();
+            }
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    explicit TShowOverHostWhenShown(QWidget& window) : QObject(&window), Window(&window) {}
+
+    QWidget* Window;
+};
+
+// How wide a window must be for a title bar to show its whole title. Title
+// bars centre the title between their buttons and cut it where it meets
+// them, so the buttons' room counts on both sides. The title is measured in
+// the platform's title font, bold as title bars draw it, and no smaller than
+// Qt's own Wayland title bar draws it (14 pixels).
+inline int WidthForWholeTitle(const QString& title)
+{
+    // Room for a close, a maximise and a minimise button with their spacing
+    // and the bar's margin: 3 × 24 + 24 pixels covers Breeze, Adwaita and Qt's own.
+    constexpr int ButtonsRoom = 96;
+    constexpr int LeastTitlePixels = 14;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    if (QFontInfo(font).pixelSize() < LeastTitlePixels)
+        font.setPixelSize(LeastTitlePixels);
+    return QFontMetrics(font).horizontalAdvance(title) + 2 * ButtonsRoom;
 }
 
 // Centres a framed window, title bar and borders included, on the available

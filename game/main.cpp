@@ -1,4 +1,5 @@
 #include "common/qttranslation.h"
+#include "common/sessionbus.h"
 #include "game/bridge/apptitle.h"
 #include "game/fontwarmup.h"
 #include "game/splash/ULOGO.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    PreventSessionBusAutolaunch();
     // The fonts' configuration loads while the display is connected, and the
     // pictures decode while the splash is built.
     TFontWarmUp fonts;

@@ -72,7 +72,7 @@ bool XServerAnswers()
 
 QString WaylandSocketPath()
 {
-    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QString::fromLatin1("wayland-0"));
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QString::fromLatin1("wayland-0"));
     if (QDir::isAbsolutePath(name))
         return name;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -1,6 +1,7 @@
 #include "library/hostapp.h"
 
 #include "common/qttranslation.h"
+#include "common/sessionbus.h"
 #include "library/displayprobe.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ THostApplication::THostApplication()
     // Creating the application sets the C locale from the environment; the
     // host gets its own back when the call is over.
     HostLocale = std::setlocale(LC_ALL, nullptr);
+    // A host without a session bus gets no bus daemon started behind it.
+    PreventSessionBusAutolaunch();
     Owned = std::make_unique<QApplication>(ownArgc, ownArgv);
     QtRussian = std::make_unique<QTranslator>();
     InstallQtRussian(*QtRussian);

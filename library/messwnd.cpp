@@ -54,6 +54,8 @@ const std::array<QPoint, 134> ModernOutline = {{
 
 namespace {
 
+constexpr int MainTextRightMargin = 8;
+
 QFont PixelFont(const char* family, QFont::StyleHint hint, int pixels, bool bold)
 {
     QFont font(QString::fromLatin1(family));
@@ -63,12 +65,12 @@ QFont PixelFont(const char* family, QFont::StyleHint hint, int pixels, bool bold
     return font;
 }
 
-QColor TextColor(const QWidget* widget)
+QColor TextColour(const QWidget* widget)
 {
     return widget->palette().color(QPalette::ButtonText);
 }
 
-void SetTextColor(QWidget* widget, const QColor& colour)
+void SetTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -113,7 +115,11 @@ void TFVestel::CreateComponents()
                               PixelFont("Arial", QFont::SansSerif, 11, true), this);
     Label1->setObjectName(QString::fromLatin1("Label1"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetTextColor(Label1, Qt::black);
+    // The label reaches to 6 pixels of the window's edge: its lines wrap
+    // this much earlier, so that no word comes near the frame, whatever
+    // the font and the scale make of the line's width.
+    Label1->setContentsMargins(0, 0, MainTextRightMargin, 0);
+    SetTextColour(Label1, Qt::black);
 
     Bevel1 = new TBevel(TBevel::TShape::TopLine, TBevel::TStyle::Lowered, this);
     Bevel1->setObjectName(QString::fromLatin1("Bevel1"));
@@ -214,7 +220,7 @@ void TFVestel::filledimage()
 {
     if (Canvas.isNull())
         return;
-    const QRgb pen = PenColor.rgb();
+    const QRgb pen = PenColour.rgb();
     for (int y = 0; y < Canvas.height(); ++y) {
         auto* const line = reinterpret_cast<QRgb*>(Canvas.scanLine(y));
         for (int x = y % 2; x < Canvas.width(); x += 2)
@@ -233,8 +239,8 @@ void TFVestel::filledimage()
 void TFVestel::vesteltimer1Timer()
 {
     const QColor blink = ToQColor(BlinkColor);
-    SetTextColor(SpeedButton1, TextColor(SpeedButton1) == blink ? Label1->palette().color(QPalette::WindowText)
-                                                                : blink);
+    SetTextColour(SpeedButton1, TextColour(SpeedButton1) == blink ? Label1->palette().color(QPalette::WindowText)
+                                                                  : blink);
 }
 
 void TFVestel::SpeedButton1Click()
@@ -344,14 +350,14 @@ void ShowMessageWindow(const char* text, const char* secondText, std::uint32_t p
         font.setPointSize(points);
         FVestel->Label1->setFont(font);
     }
-    SetTextColor(FVestel->Label1, ToQColor(fontColour));
+    SetTextColour(FVestel->Label1, ToQColor(fontColour));
 
     FVestel->Label2->setText(DecodeCallerText(secondText));
-    SetTextColor(FVestel->Label2, ToQColor(fontColour));
+    SetTextColour(FVestel->Label2, ToQColor(fontColour));
 
     BlinkColor = fontColour != 0 ? 0x000000 : 0xFFFFFF;
-    SetTextColor(FVestel->SpeedButton1, ToQColor(fontColour));
-    FVestel->SetPenColor(ToQColor(penColour));
+    SetTextColour(FVestel->SpeedButton1, ToQColor(fontColour));
+    FVestel->SetPenColour(ToQColor(penColour));
 
     FVestel->exec();
 }

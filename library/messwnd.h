@@ -30,7 +30,7 @@ public:
     QTimer* vesteltimer1;       // blinks the "Ok" caption
 
     // The colour the hatch is drawn in from the next activation on.
-    void SetPenColor(const QColor& colour) { PenColor = colour; }
+    void SetPenColour(const QColor& colour) { PenColour = colour; }
 
     // The window's handlers, each named for its component and event.
     void filledimage();
@@ -61,7 +61,7 @@ private:
     // What the window shows beneath its children, in device pixels: what
     // lies beneath it, see-through or copied, with the hatch over it.
     QImage Canvas;
-    QColor PenColor;
+    QColor PenColour;
 };
 
 // The window of the call in progress; a nested call (a host timer showing

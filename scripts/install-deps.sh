@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the game needs, and only those
 # that are missing. Works as root (no sudo needed) or through sudo.
-#   --tests    also what the tests need (X server, compositing manager,
-#              weston and Qt's Wayland platform, input, images)
+#   --tests    also what the tests need (X server, compositing manager, a
+#              debugger for the stacks of a stuck game, weston, sway and
+#              grim and Qt's Wayland platform, input, images)
 #   --bench    also what the benchmark programs need (Google Benchmark)
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 #   --windows  also what building for Windows and testing under wine needs
@@ -13,7 +14,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
-    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland) ;;
+    --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim) ;;
     --bench) packages+=(libbenchmark-dev xvfb xdotool openbox imagemagick x11-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev ninja-build qt6-base-dev-tools

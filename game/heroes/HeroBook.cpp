@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -25,6 +26,32 @@ QFont HeroBookFont()
                       font.family()});
     font.setPixelSize(11);
     return font;
+}
+
+// A caption wider than its column would run into the column's edge, and
+// the last one into the list's. Where one does in this font (the fallback
+// for "MS Sans Serif" is wider than it), the captions take a smaller size,
+// the same for all, until each keeps the header's margin on both sides.
+bool CaptionsFit(const QHeaderView* header, const QFont& font)
+{
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics metrics(font);
+    const QAbstractItemModel* rows = header->model();
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        const QString caption = rows->headerData(column, Qt::Horizontal).toString();
+        if (metrics.horizontalAdvance(caption) > header->sectionSize(column) - 2 * margin)
+            return false;
+    }
+    return true;
+}
+
+void FitCaptionsToColumns(QHeaderView* header)
+{
+    constexpr int SmallestPixels = 8;
+    QFont font = header->font();
+    while (font.pixelSize() > SmallestPixels && !CaptionsFit(header, font))
+        font.setPixelSize(font.pixelSize() - 1);
+    header->setFont(font);
 }
 
 void SetUpHeroList(QTableView* list, THeroListModel* rows)
@@ -50,6 +77,7 @@ void SetUpHeroList(QTableView* list, THeroListModel* rows)
     // Tab leaves the list for the next control instead of walking its cells.
     list->setTabKeyNavigation(false);
     new THotTrackDelegate(list);
+    FitCaptionsToColumns(header);
 }
 
 const QScreen* ScreenOfActiveWindow()

@@ -105,17 +105,20 @@ void AddCounts(THeroRecord& record, const THeroRecord& old)
     record.Shots = SaturatingAdd(record.Shots, old.Shots);
 }
 
-// Waits for the lock as long as another copy of the game holds it: a
-// stopped writer delays a game, it never costs one. Where the system has
-// no such locks (some network folders) the game is written without.
-void WaitForLock(TNativeFile& file)
+// Waits for the lock while another copy of the game holds it, until the
+// deadline: a stopped writer delays a game, it never costs one. Where the
+// system has no such locks (some network folders) the game is written
+// without.
+bool WaitForLock(TNativeFile& file, const QDeadlineTimer& deadline)
 {
     for (;;) {
         switch (file.TryLock()) {
         case TNativeFile::TLock::Taken:
         case TNativeFile::TLock::Unsupported:
-            return;
+            return true;
         case TNativeFile::TLock::Busy:
+            if (deadline.hasExpired())
+                return false;
             if (LockWaitStep())
                 LockWaitStep()();
             else
@@ -129,16 +132,17 @@ void WaitForLock(TNativeFile& file)
 // journal, the 72 new bytes are written over it and synced, the journal
 // goes. A new player's slot is where the first partial record, if any,
 // begins.
-void AddGameToFile(TNativeFile& file, THeroRecord game)
+THeroRecordOutcome AddGameToFile(TNativeFile& file, THeroRecord game, const QDeadlineTimer& lockDeadline)
 {
     if (!RollBackLeftJournal(file))
-        return;
+        return THeroRecordOutcome::JournalStuck;
     // Closing the left journal drops the lock when it was another link to
     // this file; taking it again costs nothing when it is still held.
-    WaitForLock(file);
+    if (!WaitForLock(file, lockDeadline))
+        return THeroRecordOutcome::LockBusy;
     const qint64 size = file.Size();
     if (size < 0)
-        return;
+        return THeroRecordOutcome::NotWritten;
     THeroRecord old;
     const qint64 found = FindRecordIn(file, game.NameBytes(), game.Level, old);
     if (found >= 0)
@@ -150,14 +154,17 @@ void AddGameToFile(TNativeFile& file, THeroRecord game)
     entry.After = EncodeHeroRecord(game);
 
     if (!WriteHeroJournal(file, entry)) {
-        if (file.WriteAt(entry.Offset, entry.After))
-            file.SyncData();
-        return;
+        if (!file.WriteAt(entry.Offset, entry.After))
+            return THeroRecordOutcome::NotWritten;
+        file.SyncData();
+        return THeroRecordOutcome::Recorded;
     }
-    if (file.WriteAt(entry.Offset, entry.After) && file.SyncData())
+    if (file.WriteAt(entry.Offset, entry.After) && file.SyncData()) {
         ClearHeroJournal(file);
-    else
-        RollBackLeftJournal(file); // puts the old bytes back at once
+        return THeroRecordOutcome::Recorded;
+    }
+    RollBackLeftJournal(file); // puts the old bytes back at once
+    return THeroRecordOutcome::NotWritten;
 }
 
 } // namespace
@@ -182,16 +189,18 @@ qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record)
     return FindRecordIn(file, HeroNameBytes(name), level, record);
 }
 
-void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name)
+THeroRecordOutcome RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name,
+                                    QDeadlineTimer lockDeadline)
 {
     const THeroRecord game = GameRecord(won, level, shots, enemyHits, name);
     // Opened once: the lookup reads through the same open file, as closing
     // any other open of it would drop the system's lock.
     TNativeFile file;
     if (!file.Open(HeroFilePath(), TNativeFile::TMode::UpdateOrCreate))
-        return;
-    WaitForLock(file);
-    AddGameToFile(file, game);
+        return THeroRecordOutcome::NotWritten;
+    if (!WaitForLock(file, lockDeadline))
+        return THeroRecordOutcome::LockBusy;
+    return AddGameToFile(file, game, lockDeadline);
 }
 
 void SetHeroLockWaitStep(THeroLockWaitStep step)

@@ -5,6 +5,7 @@
 #include "game/heroes/herorecord.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -24,12 +25,23 @@ void ForEachHeroRecord(const HeroRecordVisitor& visit);
 // `record` is left alone.
 qint64 FindHeroRecord(const QString& name, int level, THeroRecord& record);
 
+// What became of a game handed to the results file.
+enum class THeroRecordOutcome {
+    Recorded,
+    LockBusy,     // another copy of the game kept the lock: nothing was written
+    JournalStuck, // a journal left by a broken update can be neither removed
+                  // nor emptied: nothing is written while it stays
+    NotWritten,   // the file could not be opened or written
+};
+
 // won: 1 for a won game, anything else a loss. name: at most 50 characters.
 // The record is written in place under the system's lock on the file, and
 // a rollback journal keeps a crash from tearing it; only its 72 bytes
-// change. While another copy of the game holds the lock this waits,
-// however long, running the wait step between tries.
-void RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name);
+// change. While another copy of the game holds the lock this waits until
+// lockDeadline, by default however long, running the wait step between
+// tries; a deadline of zero tries the lock once.
+THeroRecordOutcome RecordGameResult(int won, int level, int shots, int enemyHits, const QString& name,
+                                    QDeadlineTimer lockDeadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // The step between two tries for the lock. The default handles pending
 // events and pauses a few milliseconds, so the window stays alive; an

@@ -10,8 +10,6 @@ public:
     // Installs itself on `view` and watches the pointer over its viewport.
     explicit THotTrackDelegate(QAbstractItemView* view);
 
-    int HotRow() const { return HoveredRow; }
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -175,6 +175,8 @@ void ShowSplash()
         return;
     SplashForm = new TFLOGO;
     SplashForm->show();
+    // At start the main window comes after the splash and would cover it.
+    TShowOverHostWhenShown::Apply(*SplashForm);
     PaintAtOnce(SplashForm);
 }
 

@@ -19,6 +19,7 @@
 #include "game/window/imagecontrol.h"
 #include "game/window/scorelabel.h"
 
+#include <QEventLoopLocker>
 #include <QImage>
 #include <QPoint>
 #include <QMainWindow>
@@ -171,7 +172,6 @@ public:
     void SyncMenuTwins();
     // The level submenu N10, as an item of the options menu.
     void SetLevelMenuEnabled(bool enabled);
-    bool LevelMenuEnabled() const;
     // The explosion sound, while "Звук" is ticked.
     void ExplosionSound();
 
@@ -179,6 +179,9 @@ public:
     void Button1Click(); // "Новая Игра"
     void Button4Click(); // "Начать игру"
     void Sea2MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    // The player's shot at a cell of Sea2, from the mouse or the keyboard.
+    // A cell off the board, or a press out of the player's turn, does nothing.
+    void FireAt(QPoint cell);
     void ResetForNewGame();
     void WaitForPlayerShot();
     void AnnounceWin();
@@ -197,6 +200,9 @@ public:
     // The cell a drop would take: the ghost's first cell, 0 or 11 beyond
     // the board.
     QPoint DropCell() const;
+    // The ghost's first cell onto a cell of Sea, held to the board: the
+    // ghost's corner at the cell's corner, and the board's focus cell.
+    void MoveGhostTo(QPoint cell);
 
     // Keyboard play: the keys of the boards while they have the focus.
     void SeaKeyDown(QKeyEvent* event);
@@ -229,14 +235,36 @@ private:
     void CreateMenu();
     void CreateTimers();
     void WireControls();
+    // Runs pass at each timeout of timer, outside the timer's own slot.
+    void ConnectRedrawTimer(QTimer* timer, void (TFSEA::*pass)());
     void LoadBoardArtwork(); // the sea and the image lists, at this scale
     void ChooseLevel(QAction* item, TLevel level, std::int32_t slack);
     void SetUpKeyboard();  // focus order, the boards' keys
     void SetUpGuidance();  // tooltips, accessible names, shortcuts
+    // A board's tooltip, or none while a game is played.
+    QString BoardTip(const QString& tip) const;
 
     bool Leaving = false;      // "Выход" is running its message passes
     bool LeaveQueued = false;  // a window-manager close has asked for "Выход"
-    bool CloseAllowed = false; // the close that "Выход" itself performs
+    bool CloseAllowed = false; // "Выход" has decided the close; it happens in the main loop
+    int GamesRunning = 0;      // game handlers further down the stack
+    bool NotRecordedTold = false; // the player knows the results file takes no games
+
+    // Held by a game handler while it runs. It keeps the application alive,
+    // and a close that "Выход" decided meanwhile happens as the last of them
+    // returns to the main loop: until then the window stays on the screen
+    // under the stopped game's messages.
+    class TGameRun {
+    public:
+        explicit TGameRun(TFSEA& window);
+        ~TGameRun();
+        TGameRun(const TGameRun&) = delete;
+        TGameRun& operator=(const TGameRun&) = delete;
+
+    private:
+        TFSEA& Window;
+        QEventLoopLocker KeepRunning;
+    };
 
     // Steps of the game flow and the placement.
     void AskPlayerName();             // the name dialog, then the name's rules
@@ -244,12 +272,14 @@ private:
     bool AllSizeButtonsHidden() const;
     void WaitForFleetPlaced();        // the placement wait
     void EndGame();                   // message, record, options
+    // Tells the player, once a run, that the results file takes no games
+    // and which file is in the way.
+    void TellGameNotRecorded();
     void SelectShipSize(int length);  // a size button's click
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota
     QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
-    // Keyboard steps: each acts through a mouse handler.
-    void MoveGhostTo(QPoint cell);
+    // Keyboard steps: each acts through the entry the mouse uses.
     void TurnGhost();
     void DropGhost();
     void FireAtFocusCell();

@@ -13,6 +13,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -43,11 +44,11 @@ void PutPixels(QImage& image, QPoint topLeft, const QImage& patch)
     if (target.isEmpty())
         return;
     const QImage source = patch.convertToFormat(image.format());
-    const int bytes = target.width() * (image.depth() / 8);
+    const std::ptrdiff_t pixelBytes = image.depth() / 8;
+    const std::size_t bytes = std::size_t(target.width() * pixelBytes);
     for (int y = target.top(); y <= target.bottom(); ++y) {
-        const uchar* from = source.constScanLine(y - topLeft.y()) +
-                            (target.left() - topLeft.x()) * (image.depth() / 8);
-        std::memcpy(image.scanLine(y) + target.left() * (image.depth() / 8), from, std::size_t(bytes));
+        const uchar* from = source.constScanLine(y - topLeft.y()) + (target.left() - topLeft.x()) * pixelBytes;
+        std::memcpy(image.scanLine(y) + target.left() * pixelBytes, from, bytes);
     }
 }
 

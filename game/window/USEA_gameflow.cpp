@@ -8,23 +8,30 @@
 #include "game/window/USEA.h"
 
 #include "common/cp1251.h"
+#include "common/windowplacement.h"
+#include "game/bridge/apptitle.h"
 #include "game/bridge/msgintface.h"
 #include "game/engine/fleet.h"
 #include "game/engine/random.h"
-#include "game/heroes/herofile.h"
+#include "game/heroes/herojournal.h"
 #include "game/window/cursors.h"
+#include "game/window/gamerecording.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoopLocker>
+#include <QDir>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -35,6 +42,13 @@ constexpr int RecordedNameMax = 50;
 const QString WinText = QStringLiteral("Ты победил, морячок....");
 const QString LossText = QStringLiteral("Ваша подводная лодка") + QStringLiteral("\n\r") +
                          QStringLiteral("погибла в неравном воздушном бою!");
+
+// %1: the journal's path.
+const QString NotRecordedText = QStringLiteral(
+    "Игра не записана в таблицу результатов «Wavlorn.dat».\n\n"
+    "Рядом с ней остался файл прерванной записи, и игре не удаётся ни удалить его, ни очистить. "
+    "Пока он там, ни одна игра не записывается.\n\n"
+    "Удалите этот файл или дайте игре право изменять его:\n%1");
 
 // The text as Windows-1251 holds it, the form the name is recorded in: a
 // character it has no byte for becomes '?'.
@@ -73,14 +87,23 @@ void WaitForNextEvent()
 
 } // namespace
 
-// A nested game keeps the application alive: a close that "Выход" makes while
-// this runs ends the program only once the game has unwound, so the stopped
-// game still shows its message first.
+TFSEA::TGameRun::TGameRun(TFSEA& window)
+    : Window(window)
+{
+    ++Window.GamesRunning;
+}
+
+TFSEA::TGameRun::~TGameRun()
+{
+    if (--Window.GamesRunning == 0 && Window.CloseAllowed)
+        Window.close();
+}
+
 void TFSEA::Button1Click()
 {
     if (ProgramEnding())
         return;
-    const QEventLoopLocker keepRunning;
+    const TGameRun running(*this);
     // A stop left from an earlier game would end this placement at once.
     StopRequested = false;
     ResetForNewGame();
@@ -130,8 +153,15 @@ void TFSEA::AskPlayerName()
     dialog.setLabelText(QStringLiteral("Введите Ваше  ИМЯ"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(PlayerName);
-    if (auto* edit = dialog.findChild<QLineEdit*>())
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setMaxLength(NameInputMax);
+        // The dialog takes its width from its layout, so the line edit
+        // carries the width its title needs, less the layout's margins.
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(WidthForWholeTitle(dialog.windowTitle()) - margins.left() - margins.right());
+    }
+    dialog.adjustSize();
+    TFrameCentring::Apply(dialog, screen());
     if (dialog.exec() == QDialog::Accepted)
         PlayerName = InCp1251(dialog.textValue());
     if (PlayerName.isEmpty())
@@ -173,7 +203,7 @@ void TFSEA::Button4Click()
 {
     if (ProgramEnding())
         return;
-    const QEventLoopLocker keepRunning;
+    const TGameRun running(*this);
     Sea2->setEnabled(true);
     EnableTimer(Situation);
     EnableTimer(Timer1);
@@ -222,14 +252,20 @@ void TFSEA::EndGame()
     const int shots = std::uint8_t(PlayerShots);
     const bool won = IsFleetSunk(EnemyBoard);
     const int enemyHits = won ? std::uint8_t(CountHitDecks(PlayerBoard)) : 0;
-    // Recorded before the message, so that nothing the message window does
-    // (a crash of its library, a player who kills the game) costs the game.
-    if (!StopRequested)
-        RecordGameResult(won ? 1 : 0, level, shots, enemyHits, PlayerName);
+    // Recorded before the message when the lock comes at once, so that
+    // nothing the message window does (a crash of its library, a player who
+    // kills the game) costs the game; never later than the hall of fame.
+    std::optional<TGameRecording> recording;
+    if (!StopRequested) {
+        recording.emplace(won ? 1 : 0, level, shots, enemyHits, PlayerName);
+        recording->Begin();
+    }
     if (won)
         AnnounceWin();
     else
         AnnounceLoss();
+    if (recording && recording->Finish() == THeroRecordOutcome::JournalStuck)
+        TellGameNotRecorded();
     Button1->show();
     KeepKeyboardOn(Button1);
     SyncMenuTwins();
@@ -238,6 +274,20 @@ void TFSEA::EndGame()
         ShowRemainingShips();
     if (N17->isChecked())
         N15->trigger();
+}
+
+// Once a run: every later game meets the same journal.
+void TFSEA::TellGameNotRecorded()
+{
+    if (NotRecordedTold)
+        return;
+    NotRecordedTold = true;
+    const QString journal =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromLatin1(HeroJournalFileName)));
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), NotRecordedText.arg(journal), QMessageBox::Ok,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TFSEA::AnnounceWin()
@@ -250,33 +300,38 @@ void TFSEA::AnnounceLoss()
     ShowGameMessage(LossText);
 }
 
+void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
+{
+    FireAt(QPoint(ColumnAt(x), RowAt(y)));
+}
+
 // Panel3 takes no press while the shot is handled, as the explosion runs the
 // event loop: no second press can start a shot inside this one. It is not
 // disabled for that, since Qt would show the arrow of the window over a
 // disabled board instead of the gun sight.
-void TFSEA::Sea2MouseDown(Qt::MouseButton, TShiftState, int x, int y)
+void TFSEA::FireAt(QPoint cell)
 {
-    const int col = ColumnAt(x);
-    const int row = RowAt(y);
-    // The outermost pixels give no cell; such a press does nothing at all.
+    const int col = cell.x();
+    const int row = cell.y();
+    // The outermost pixels of the board give column or row 0: no cell, no shot.
     if (!TBoard::OnBoard(col, row))
         return;
     if (HandlingShot || !Sea2->isEnabledTo(Panel3))
         return; // a shot in hand, or not the player's turn
     HandlingShot = true;
 
-    TCell& cell = EnemyBoard.at(col, row);
-    if (cell.State == 0) {
+    TCell& target = EnemyBoard.at(col, row);
+    if (target.State == 0) {
         ++PlayerShots;
         Situation->stop();
         PlayExplosion(Sea2, col, row);
         DrawShotMarker(Sea2, col, row);
-        cell.State = 1;
+        target.State = 1;
         Situation->start();
-        if (cell.Decks == 0)
+        if (target.Decks == 0)
             Sea2->setEnabled(false);
     }
-    if (cell.Decks > 0)
+    if (target.Decks > 0)
         MarkShipSunk(col, row, EnemyBoard);
     Label4->setText(QString::number(CountHitDecks(EnemyBoard)));
     if (IsFleetSunk(EnemyBoard)) {

@@ -4,11 +4,13 @@
 #include "game/window/USEA.h"
 
 #include "game/window/helpwindow.h"
+#include "game/window/mnemonicstyle.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -18,6 +20,9 @@ const std::array<QString, 4> ShipNames{
     QStringLiteral("Корабль из одной клетки"), QStringLiteral("Корабль из двух клеток"),
     QStringLiteral("Корабль из трёх клеток"), QStringLiteral("Корабль из четырёх клеток")};
 const QString PlacingHint = QStringLiteral("двойной щелчок — поставить, правая кнопка — повернуть");
+// What a board is, which stays true whatever the game does with it.
+const QString OwnBoardTip = QStringLiteral("Ваша база: поле ваших кораблей");
+const QString EnemyBoardTip = QStringLiteral("Вражеская территория: поле кораблей противника");
 
 // Only what the player sees: the enemy's ships show once hit.
 QString EnemyCellText(const TCell& cell)
@@ -56,11 +61,12 @@ void TFSEA::SetUpGuidance()
                                 "Пробел поворачивает, Enter ставит."));
     }
 
-    Sea->setToolTip(QStringLiteral("Ваша база: здесь стоят ваши корабли, сюда стреляет противник"));
+    // None over a ship being placed either: the ghost stands for the pointer.
+    Sea->SetToolTipSource([this] { return LocBot->isVisibleTo(Panel2) ? QString() : BoardTip(OwnBoardTip); });
     Describe(Sea, QStringLiteral("Ваша база"),
              QStringLiteral("Поле ваших кораблей, 10 на 10 клеток. При расстановке стрелки "
                             "двигают корабль, Пробел или R поворачивает, Enter ставит."));
-    Sea2->setToolTip(QStringLiteral("Вражеская территория: щёлкните по клетке, чтобы выстрелить"));
+    Sea2->SetToolTipSource([this] { return BoardTip(EnemyBoardTip); });
     Describe(Sea2, QStringLiteral("Вражеская территория"),
              QStringLiteral("Поле кораблей противника, 10 на 10 клеток. Стрелки выбирают клетку, "
                             "Enter или Пробел — выстрел."));
@@ -74,12 +80,15 @@ void TFSEA::SetUpGuidance()
     Describe(Label5, QStringLiteral("Счёт противника"), QStringLiteral("Подбитые противником клетки ваших кораблей"));
     Describe(Label3, QStringLiteral("Прицеливаюсь"), QStringLiteral("Компьютер выбирает, куда выстрелить"));
 
+    Button1->setToolTip(QStringLiteral("Новая игра: назваться и расставить свои корабли"));
     Describe(Button1, QStringLiteral("Новая игра"),
              QStringLiteral("Назваться и расставить свои корабли"));
     Button4->setToolTip(QStringLiteral("Флот расставлен: начать бой, первым стреляете вы"));
     Describe(Button4, QStringLiteral("Начать игру"), QStringLiteral("Начать бой, первым стреляете вы"));
 
-    // Mnemonics on the menu bar; the items keep their captions.
+    // Mnemonics on the menu bar, underlined while Alt is held; the items
+    // keep their captions.
+    new TAltMnemonicStyle(menuBar());
     N1->setTitle(QStringLiteral("&Файл"));
     N3->setTitle(QStringLiteral("&Опции"));
     N5->setTitle(QStringLiteral("&Помощь"));
@@ -88,6 +97,15 @@ void TFSEA::SetUpGuidance()
     N15->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     N7->setShortcut(QKeySequence(Qt::Key_F1));
     connect(N7, &QAction::triggered, this, &TFSEA::N7Click);
+}
+
+// No tip over a board while a game is played: it would cover the cells the
+// player aims at, or watches in the computer's turn. A game is played while
+// neither "Новая Игра" nor "Начать игру" is offered.
+QString TFSEA::BoardTip(const QString& tip) const
+{
+    const bool playing = !Button1->isVisibleTo(ClientArea) && !Button4->isVisibleTo(ClientArea);
+    return playing ? QString() : tip;
 }
 
 void TFSEA::N7Click()

@@ -1,7 +1,8 @@
-// The whole game from the keyboard. Each key acts through the handler the
-// mouse uses: a move of the ghost is a pointer move to the cell's corner, a
-// turn is a right-button press, a drop is a double-click, a shot is a press
-// on the cell's middle. So the keyboard reaches no state the mouse cannot.
+// The whole game from the keyboard. Each key acts through the entry the
+// mouse uses: a move of the ghost puts its corner on the cell as a pointer
+// move would, a turn is a right-button press, a drop is a double-click, a
+// shot goes to the cell as a press on it does. So the keyboard reaches no
+// state the mouse cannot.
 //
 // Only the keyboard moves the focus onto the game's controls (their focus
 // policy is Tab alone); a game played with the mouse leaves the focus on
@@ -131,7 +132,7 @@ void TFSEA::MoveGhostTo(QPoint cell)
     cell.setX(std::clamp(cell.x(), 1, BoardSize));
     cell.setY(std::clamp(cell.y(), 1, BoardSize));
     SeaMouseMove(TShiftState{}, CellLeft(cell.x()), CellTop(cell.y()));
-    Sea->SetFocusCell(DropCell());
+    Sea->SetFocusCell(cell);
 }
 
 void TFSEA::TurnGhost()
@@ -151,10 +152,7 @@ void TFSEA::DropGhost()
 
 void TFSEA::FireAtFocusCell()
 {
-    const QPoint cell = Sea2->FocusCell();
-    const TShiftState leftAlone{Qt::LeftButton, Qt::NoModifier, false};
-    Sea2MouseDown(Qt::LeftButton, leftAlone, CellLeft(cell.x()) + CellWidth / 2,
-                  CellTop(cell.y()) + CellHeight / 2);
+    FireAt(Sea2->FocusCell());
     Sea2->AnnounceFocusCell(); // a hit keeps the turn, and the focus
 }
 

@@ -293,8 +293,30 @@ void TFSEA::WireControls()
                 Sea2MouseDown(button, shift, pos.x(), pos.y());
             });
 
-    connect(Situation, &QTimer::timeout, this, &TFSEA::SituationTimer);
-    connect(Timer1, &QTimer::timeout, this, &TFSEA::Timer1Timer);
+    ConnectRedrawTimer(Situation, &TFSEA::SituationTimer);
+    ConnectRedrawTimer(Timer1, &TFSEA::Timer1Timer);
+}
+
+// A redraw pass runs the event loop at its end, so a handler that starts
+// the game loop ("Начать игру") may run inside it, and the whole battle
+// with it. Qt never fires a timer again while its own slot runs; a pass run
+// in the slot would stop its board's redraws for the whole battle, while
+// the computer's aim waits on them (a sunk ship leaves the aim only when
+// the player board's pass clears it). So the timeout only posts the pass,
+// which runs from the event queue, where passes nest inside one another
+// and inside handlers. A pass still queued when its timer is stopped is
+// dropped: a stopped timer redraws nothing.
+void TFSEA::ConnectRedrawTimer(QTimer* timer, void (TFSEA::*pass)())
+{
+    connect(timer, &QTimer::timeout, this, [this, timer, pass] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, timer, pass] {
+                if (timer->isActive())
+                    (this->*pass)();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TFSEA::FormCreate()
@@ -318,11 +340,6 @@ void TFSEA::SetLevelMenuEnabled(bool enabled)
     N10->menuAction()->setEnabled(enabled);
 }
 
-bool TFSEA::LevelMenuEnabled() const
-{
-    return N10->menuAction()->isEnabled();
-}
-
 void TFSEA::ExplosionSound()
 {
     if (!N4->isChecked())
@@ -332,7 +349,7 @@ void TFSEA::ExplosionSound()
 
 // "Выход": the stop flag, then a few passes of message handling so a game
 // running further down the stack sees the flag and ends as a stopped game,
-// then the close.
+// then the close: at once from the main loop, else when that game returns.
 void TFSEA::N2Click()
 {
     if (Leaving)
@@ -342,8 +359,9 @@ void TFSEA::N2Click()
     for (int pass = 0; pass < LeavingPasses; ++pass)
         QCoreApplication::processEvents();
     CloseAllowed = true;
-    close();
     Leaving = false;
+    if (GamesRunning == 0)
+        close();
 }
 
 void TFSEA::N16Click()
@@ -399,15 +417,15 @@ void TFSEA::N6Click()
 
 // A close from the window manager leaves through "Выход", so a running game
 // ends as a stopped one. The handler runs from the event loop, not from
-// inside this close.
+// inside this close. Once "Выход" has decided, the close waits for the game.
 void TFSEA::closeEvent(QCloseEvent* event)
 {
-    if (CloseAllowed) {
+    if (CloseAllowed && GamesRunning == 0) {
         event->accept();
         return;
     }
     event->ignore();
-    if (Leaving || LeaveQueued)
+    if (Leaving || LeaveQueued || CloseAllowed)
         return;
     LeaveQueued = true;
     QMetaObject::invokeMethod(this, &TFSEA::N2Click, Qt::QueuedConnection);

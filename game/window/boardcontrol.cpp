@@ -68,6 +68,13 @@ QPoint TBoardControl::CellOfIndex(int index)
     return QPoint(index % BoardSize + 1, index / BoardSize + 1);
 }
 
+bool TBoardControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && ToolTipSource)
+        setToolTip(ToolTipSource());
+    return TImageControl::event(event);
+}
+
 void TBoardControl::paintEvent(QPaintEvent* event)
 {
     TImageControl::paintEvent(event);

@@ -35,12 +35,18 @@ public:
     void SetCellDescriber(TCellDescriber describer) { Describer = std::move(describer); }
     QString CellDescription(QPoint cell) const { return Describer ? Describer(cell) : QString(); }
 
+    // What a tooltip over the board says, asked at the moment it would
+    // show: a board's use changes with the game. Nothing: no tooltip.
+    using TToolTipSource = std::function<QString()>;
+    void SetToolTipSource(TToolTipSource source) { ToolTipSource = std::move(source); }
+
     // It lost the keyboard by being disabled and waits to take it back.
     bool AwaitsFocus() const { return RegainFocus; }
 
     // "А-1" .. "К-10": the column's letter (А to К without Й), the row.
     static QString CellName(QPoint cell);
-    // 0..99, column by column within each row, as the accessible children.
+    // 0..99, row by row and, within a row, column by column from А to К:
+    // the order of the accessible children.
     static int CellIndex(QPoint cell);
     static QPoint CellOfIndex(int index);
 
@@ -50,6 +56,7 @@ signals:
     void KeyDown(QKeyEvent* event);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -61,6 +68,7 @@ private:
 
     QPoint Focus{1, 1};
     TCellDescriber Describer;
+    TToolTipSource ToolTipSource;
     // Disabling a control takes its focus away. When the board loses the
     // keyboard that way, it takes it back once enabled again, unless the
     // keyboard has gone elsewhere meanwhile: the player who fires from the

@@ -10,7 +10,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString number = static_cast<const QLabel*>(widget())->text();
+        QString number = static_cast<const QLabel*>(widget())->text();
         if (t == QAccessible::Value)
             return number;
         if (t == QAccessible::Name)

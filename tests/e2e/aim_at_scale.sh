@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The gun sight at a scale factor, as the X server shows it: over the enemy
-# board the pointer's hot spot lies on the middle of the drawn sight, and a
-# shot aimed with the sight 3 pixels inside a cell's top-left corner fires
-# at that cell, not at a neighbour.
+# board the pointer's hot spot lies on the middle of the drawn sight, to half
+# a device pixel, and a shot aimed with the sight 3 pixels inside a cell's
+# top-left corner fires at that cell, not at a neighbour. On the way the
+# main window and the name dialog must stand centred (playerinput.sh).
 #
 # usage: aim_at_scale.sh --program KELVORA --probe SIGHTPROBE --scale PERCENT --shots FOLDER
 set -euo pipefail
@@ -54,7 +55,7 @@ read -r width height hot_x hot_y mid_x mid_y <<<"$SIGHT"
 note "sight ${width}x$height, hot spot $hot_x,$hot_y, drawn middle $mid_x,$mid_y"
 awk -v h="$hot_x" -v m="$mid_x" -v k="$hot_y" -v n="$mid_y" \
   'function off(a, b) { return a + 0.5 - b < 0 ? b - a - 0.5 : a + 0.5 - b }
-   BEGIN { exit !(off(h, m) <= 1 && off(k, n) <= 1) }' ||
+   BEGIN { exit !(off(h, m) <= 0.5 && off(k, n) <= 0.5) }' ||
   fail "the hot spot $hot_x,$hot_y is not on the sight's middle $mid_x,$mid_y"
 
 # The sight's middle 3 pixels inside the top-left corner of cell 5,5; the

@@ -51,26 +51,48 @@ start_scenario_folders() {
   trap 'x11_cleanup; rm -rf "$work"' EXIT
 }
 
-# Starts the game in $work/play with settings of its own, waits for its
-# main window and for the splash over it to go, and measures the window.
+# A stand-in for the session bus's launcher, first on the game's PATH: a
+# game that has a bus started for it leaves the launcher's arguments in
+# $shots/autolaunched.
+make_bus_launcher_trap() {
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\necho "$*" >>"%s/autolaunched"\nexit 1\n' "$shots" >"$work/bin/dbus-launch"
+  chmod +x "$work/bin/dbus-launch"
+}
+
+# The player has no session bus, as on CI; the game must not start one.
+check_no_bus_autolaunched() {
+  [[ ! -e $shots/autolaunched ]] || fail "the game had a session bus launched: $(head -n 1 "$shots/autolaunched")"
+}
+
+# Starts the game in $work/play with settings of its own and no session
+# bus, waits for its main window and for the splash over it to go, and
+# measures the window. A game whose window never comes has its threads'
+# stacks written to the log before the test fails.
 start_game() {
   mkdir -p "$work/play" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
+  make_bus_launcher_trap
   (
     cd "$work/play"
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE
+    unset DBUS_SESSION_BUS_ADDRESS
     ((scale_percent == 100)) || export QT_SCALE_FACTOR=$(awk -v p="$scale_percent" 'BEGIN { print p / 100 }')
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8
-    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" PATH="$work/bin:$PATH"
     exec "$program"
   ) >"$shots/kelvora.log" 2>&1 &
   game_pid=$!
   x11_track "$game_pid"
-  main=$(window_titled "Бурунец" 120) || fail "the main window did not appear (see $shots/kelvora.log)"
+  main=$(window_titled "Бурунец" 60) || {
+    dump_stacks "$game_pid" "$shots/kelvora-stacks.txt"
+    fail "the main window did not appear within 60 s (see $shots/kelvora.log and kelvora-stacks.txt)"
+  }
   # The splash stands over the middle of the window for its 2.5 seconds.
   await 30 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^FLOGO\$' 2>/dev/null) ]]" ||
     fail "the splash stays up"
   await 5 frame_centred "$main" "$(px "$frame_slack")" 2>/dev/null || frame_centred "$main" "$(px "$frame_slack")" || fail "the main window is not centred"
+  check_no_bus_autolaunched
   measure_main_window
 }
 
@@ -154,6 +176,8 @@ new_game() {
 answer_name_dialog() {
   local dialog
   dialog=$(window_titled "Назовитесь" 30) || fail "no name dialog"
+  await 5 frame_centred "$dialog" "$(px "$frame_slack")" 2>/dev/null || frame_centred "$dialog" "$(px "$frame_slack")" ||
+    fail "the name dialog is not centred"
   await_focus "$dialog" || fail "the name dialog has no focus"
   [[ -z $1 ]] || xdotool type --delay 30 "$1"
   xdotool key Return

@@ -27,6 +27,18 @@ await() {
   return 1
 }
 
+# Every thread's stack of process $1 and of its children, into file $2 and
+# onto the test's log: where a program that does not answer stands.
+dump_stacks() {
+  local pid=$1 file=$2 p
+  command -v gdb >/dev/null || { echo "no gdb to show where process $pid stands" >&2; return 0; }
+  for p in "$pid" $(pgrep -P "$pid"); do
+    echo "=== process $p: $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)"
+    timeout 60 gdb -p "$p" -batch -nx -ex 'thread apply all bt' 2>&1
+  done >"$file"
+  cat "$file" >&2
+}
+
 x11_cleanup() {
   local pid
   for ((i = ${#X11_PIDS[@]} - 1; i >= 0; i--)); do

@@ -16,11 +16,13 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -62,7 +64,7 @@ void VerifyOver(TFSEA& w)
     QVERIFY(w.N8->isVisible());
     QVERIFY(!Shown(w.Button4));
     QVERIFY(!w.N9->isVisible());
-    QVERIFY(w.LevelMenuEnabled());
+    QVERIFY(w.N10->menuAction()->isEnabled());
     QVERIFY2(!w.Sea2->isEnabledTo(w.Panel3), "no shot after the game");
 }
 
@@ -130,6 +132,7 @@ private slots:
     void sightStaysDuringTheShot();
     void newGameDuringPlacement();
     void newGameAfterStoppedGame();
+    void boardTips();
 
 private:
     QTemporaryDir Folder; // the current folder, where the results file goes
@@ -595,7 +598,7 @@ void TestGameFlow::newGameDuringPlacement()
 
     QVERIFY(Ready(w));
     QVERIFY(!Shown(w.Button1));
-    QVERIFY(!w.LevelMenuEnabled());
+    QVERIFY(!w.N10->menuAction()->isEnabled());
     QCOMPARE(ShipCells(w.PlayerBoard).size(), 20);
 }
 
@@ -624,6 +627,59 @@ void TestGameFlow::newGameAfterStoppedGame()
 
     QVERIFY(Ready(w));
     QCOMPARE(ShipCells(w.PlayerBoard).size(), 20);
+}
+
+// The tooltip a board shows after a rest of the pointer, or nothing.
+QString TipOver(QWidget* board)
+{
+    QToolTip::hideText();
+    const QPoint at(50, 50);
+    QHelpEvent rest(QEvent::ToolTip, at, board->mapToGlobal(at));
+    QApplication::sendEvent(board, &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// A board's tooltip says what the board is, and never covers cells while a
+// game is played, in either side's turn, nor while a ship is being placed.
+void TestGameFlow::boardTips()
+{
+    const QString own = QStringLiteral("Ваша база: поле ваших кораблей");
+    const QString enemy = QStringLiteral("Вражеская территория: поле кораблей противника");
+    TTestWindow w;
+    ShowWindow(w);
+    w.N19->trigger(); // the computer never misses: the game is short
+    w.N17->setChecked(false);
+    QMap<QString, QStringList> tips; // phase: the tips over Sea, Sea2
+    const auto note = [&](const QString& phase) { tips[phase] = {TipOver(w.Sea), TipOver(w.Sea2)}; };
+    note(QStringLiteral("idle"));
+    TGameDriver driver(w);
+    StepNewGame(driver, w);
+    driver.Then(QStringLiteral("a ship chosen"), [&w] { return Placing(w); }, [&] {
+        note(QStringLiteral("placing"));
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+        note(QStringLiteral("ship chosen"));
+    });
+    StepPlaceFleet(driver, w);
+    StepStartGame(driver, w);
+    driver.Then(QStringLiteral("miss"), [&w] { return PlayersTurn(w); }, [&] {
+        note(QStringLiteral("player's turn"));
+        const QPoint water = WaterCells(w.EnemyBoard).constFirst();
+        Fire(w, water.x(), water.y());
+    });
+    driver.Then(QStringLiteral("the computer aims"), [&w] { return Shown(w.Label3); },
+                [&] { note(QStringLiteral("computer's turn")); });
+    QString message;
+    StepAnswerMessage(driver, &message);
+    DRIVE(driver);
+    note(QStringLiteral("over"));
+
+    QCOMPARE(tips[QStringLiteral("idle")], QStringList({own, enemy}));
+    QCOMPARE(tips[QStringLiteral("placing")], QStringList({own, enemy}));
+    QCOMPARE(tips[QStringLiteral("ship chosen")], QStringList({QString(), enemy}));
+    QCOMPARE(tips[QStringLiteral("player's turn")], QStringList({QString(), QString()}));
+    QCOMPARE(tips[QStringLiteral("computer's turn")], QStringList({QString(), QString()}));
+    QCOMPARE(tips[QStringLiteral("over")], QStringList({own, enemy}));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestGameFlow)

@@ -358,8 +358,8 @@ void TestKeyboard::focusFrame()
     QCOMPARE(w.Sea->Picture().convertToFormat(QImage::Format_RGB32), picture);
 }
 
-// What a screen reader reads for each control, and the tooltips: a score
-// is read with its number.
+// What a screen reader reads for each control, and the tooltips that stay
+// (the boards' change with the game): a score is read with its number.
 void TestKeyboard::namesAndTooltips()
 {
     TTestWindow w;
@@ -372,8 +372,8 @@ void TestKeyboard::namesAndTooltips()
         QVERIFY2(!face->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
         QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(face->text(QAccessible::Name)));
     }
-    const QList<QWidget*> tipped{w.Sea,          w.Sea2,         w.SpeedButton1, w.SpeedButton2,
-                                 w.SpeedButton3, w.SpeedButton4, w.Label4,       w.Label5, w.Button4};
+    const QList<QWidget*> tipped{w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4,
+                                 w.Label4,       w.Label5,       w.Button1,      w.Button4};
     for (QWidget* control : tipped)
         QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->accessibleName()));
     QCOMPARE(w.SpeedButton2->toolTip(),

@@ -4,12 +4,14 @@
 // game still shows its loss message, and the program waits for the player to
 // close it (here the test does) before it ends. Offscreen, scale 1.
 
+#include "game/heroes/HeroBook.h"
 #include "game/window/USEA.h"
 #include "tests/gameflow/gamedriver.h"
 #include "tests/gameflow/gameplay.h"
 #include "tests/window/fakespeaker.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -109,7 +111,8 @@ void TestLeaving::leaveInPlay_data()
     QTest::newRow("window closed") << QStringLiteral("close");
 }
 
-// The loss message and the hall of fame still come; nothing is recorded.
+// The loss message and the hall of fame still come, over the window, which
+// goes only when the program ends; nothing is recorded.
 void TestLeaving::leaveInPlay()
 {
     QFETCH(QString, how);
@@ -125,8 +128,14 @@ void TestLeaving::leaveInPlay()
         Fire(w, ship.x(), ship.y());
     });
     driver.Then(QStringLiteral("leave"), [&w] { return PlayersTurn(w); }, [&w, how] { Leave(w, how); });
+    bool shownUnderMessage = false;
+    driver.Then(QStringLiteral("look under the message"), [] { return ActiveModal<QMessageBox>() != nullptr; },
+                [&] { shownUnderMessage = w.isVisible(); });
     QString message;
     StepAnswerMessage(driver, &message);
+    bool shownUnderHallOfFame = false;
+    driver.Then(QStringLiteral("look under the hall of fame"), [] { return ActiveModal<TFHero>() != nullptr; },
+                [&] { shownUnderHallOfFame = w.isVisible(); });
     int heroLevel = -1;
     StepCloseHallOfFame(driver, &heroLevel);
 
@@ -135,7 +144,9 @@ void TestLeaving::leaveInPlay()
     QVERIFY(driver.Finished());
     QCOMPARE(message, LossText);
     QCOMPARE(heroLevel, 1);
-    QVERIFY(!w.isVisible());
+    QVERIFY2(shownUnderMessage, "the window stays under the loss message");
+    QVERIFY2(shownUnderHallOfFame, "the window stays under the hall of fame");
+    QVERIFY2(!w.isVisible(), "the window goes when the program ends");
     QCOMPARE(w.PlayerShots, 1);
     QVERIFY(!ResultsFileExists());
 }

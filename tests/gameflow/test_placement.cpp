@@ -10,6 +10,7 @@
 #include "tests/window/pictures.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -151,7 +152,7 @@ void TestPlacement::wholeFleet()
         QVERIFY(w.N9->isVisible());
         QVERIFY(!Shown(w.Button1));
         QVERIFY(!w.N8->isVisible());
-        QVERIFY(!w.LevelMenuEnabled());
+        QVERIFY(!w.N10->menuAction()->isEnabled());
         QCOMPARE(ShipCells(w.PlayerBoard).size(), 20);
     });
     DRIVE(driver);

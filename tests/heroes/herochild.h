@@ -7,6 +7,7 @@
 // child modes here are then its own.
 
 #include "game/heroes/herofile.h"
+#include "game/heroes/nativefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <iostream>
@@ -27,6 +29,10 @@
 
 inline const QString RecordOnceMode = QStringLiteral("--record-once");
 inline const QString RecordForeverMode = QStringLiteral("--record-forever");
+// Takes the writer's lock of the results file in the current folder, as a
+// writer holds it, prints "locked" and writes nothing; lets go when the
+// parent writes a line, or ends.
+inline const QString HoldLockMode = QStringLiteral("--hold-lock");
 
 inline std::unique_ptr<QProcess> StartChild(const QStringList& args,
                                            const QString& program = QCoreApplication::applicationFilePath())
@@ -134,6 +140,18 @@ inline bool RunRecorderChild(const QStringList& args, int& status)
             THeroRecord record;
             PrintLine(QByteArray::number(FindHeroRecord(QStringLiteral("НЕМО"), 0, record)));
         }
+        return true;
+    }
+    if (mode == HoldLockMode) {
+        TNativeFile file;
+        status = 2;
+        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
+            return true;
+        while (file.TryLock() != TNativeFile::TLock::Taken)
+            QThread::msleep(1);
+        PrintLine("locked");
+        WaitForParent();
+        status = 0;
         return true;
     }
     if (mode == RecordForeverMode) {

@@ -387,18 +387,20 @@ private slots:
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         QCOMPARE(ListRows(list), LevelRows(0));
 
-        auto* delegate = dynamic_cast<THotTrackDelegate*>(list->itemDelegate());
-        QVERIFY(delegate);
+        QVERIFY(dynamic_cast<THotTrackDelegate*>(list->itemDelegate()));
         const QRect hot = list->visualRect(list->model()->index(1, 3));
-        QTest::mouseMove(list->viewport(), hot.center());
-        QTRY_COMPARE(delegate->HotRow(), 1);
-        // Far right in the last column, clear of any text: lit against plain.
-        const QImage image = list->viewport()->grab().toImage();
-        const qreal ratio = image.devicePixelRatio();
-        const QPoint litPoint = QPoint(hot.right() - 3, hot.center().y()) * ratio;
         const QRect plainCell = list->visualRect(list->model()->index(3, 3));
-        const QPoint plainPoint = QPoint(plainCell.right() - 3, plainCell.center().y()) * ratio;
-        QVERIFY(image.pixel(litPoint) != image.pixel(plainPoint));
+        // Far right in the last column, clear of any text: lit against plain.
+        const auto lit = [&] {
+            const QImage image = list->viewport()->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            const QPoint litPoint = QPoint(hot.right() - 3, hot.center().y()) * ratio;
+            const QPoint plainPoint = QPoint(plainCell.right() - 3, plainCell.center().y()) * ratio;
+            return image.pixel(litPoint) != image.pixel(plainPoint);
+        };
+        QVERIFY(!lit());
+        QTest::mouseMove(list->viewport(), hot.center());
+        QTRY_VERIFY(lit());
     }
 };
 

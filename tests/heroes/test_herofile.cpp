@@ -1,7 +1,6 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once, killed or stopped.
 
-#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -10,7 +9,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <limits>
@@ -70,7 +68,7 @@ void Record(const TGame& game)
     RecordGameResult(game.Won, game.Level, game.Shots, game.EnemyHits, game.Name);
 }
 
-const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--hold-lock")};
+const QStringList ChildModes = {QStringLiteral("--record-games")};
 
 // The test binary started again with one of the child modes as its first argument.
 int RunChild(const QStringList& args)
@@ -84,17 +82,6 @@ int RunChild(const QStringList& args)
             Record(ChildGame(number, SharedName, SharedLevel));
             Record(ChildGame(number, ChildName(child), child % 4));
         }
-        return 0;
-    }
-    if (mode == QLatin1String("--hold-lock")) {
-        // The writer's lock, held as a writer holds it, and nothing written.
-        TNativeFile file;
-        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
-            return 2;
-        while (file.TryLock() != TNativeFile::TLock::Taken)
-            QThread::msleep(1);
-        PrintLine("locked");
-        WaitForParent();
         return 0;
     }
     return 1;
@@ -516,7 +503,7 @@ private slots:
     // game need not wait at all.
     void lockOfKilledWriterGoesWithIt()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({HoldLockMode});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         holder->kill();
         QVERIFY(holder->waitForFinished());
@@ -535,7 +522,7 @@ private slots:
     // stepping; once the holder lets go, the game is recorded.
     void gameWaitsForALiveHolder()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({HoldLockMode});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         constexpr int stepsBeforeRelease = 200;
         int waits = 0;
@@ -554,11 +541,30 @@ private slots:
         QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
     }
 
+    // A deadline ends the wait on a live holder: nothing is written, and
+    // the same game counts once the holder lets go.
+    void deadlineEndsTheWait()
+    {
+        auto holder = StartChild({HoldLockMode});
+        QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
+
+        const THeroRecordOutcome busy = RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"), QDeadlineTimer(100));
+        const QByteArray whileHeld = HeroFileBytes();
+        holder->write("done\n");
+        QVERIFY(holder->waitForFinished());
+        const THeroRecordOutcome free = RecordGameResult(1, 0, 10, 2, QStringLiteral("НЕМО"), QDeadlineTimer(0));
+
+        QCOMPARE(busy, THeroRecordOutcome::LockBusy);
+        QCOMPARE(whileHeld, QByteArray());
+        QCOMPARE(free, THeroRecordOutcome::Recorded);
+        QCOMPARE(HeroFileBytes(), RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+    }
+
     // The default wait keeps the window alive: events are handled while
     // another copy of the game holds the lock.
     void waitHandlesEvents()
     {
-        auto holder = StartChild({QStringLiteral("--hold-lock")});
+        auto holder = StartChild({HoldLockMode});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         int ticks = 0;
         QTimer ticker;

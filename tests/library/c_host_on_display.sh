@@ -68,7 +68,8 @@ start_host() {
   rm -rf "$work/config"
   mkdir -p "$work/config/QULM"
   [[ -n $modern ]] && printf '[General]\nModern=%s\n' "$modern" >"$work/config/QULM/Tulvo.conf"
-  env XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8 "$@" "$host" "$library" &
+  # No session bus, as on CI: the library must not have one started.
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8 "$@" "$host" "$library" &
   host_pid=$!
 }
 

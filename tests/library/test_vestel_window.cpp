@@ -233,7 +233,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
 
         TFVestel w;
-        w.SetPenColor(pen);
+        w.SetPenColour(pen);
         w.Label1->clear();
         w.move(123, 77);
         w.show();
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
 
         TFVestel w;
-        w.SetPenColor(Qt::red);
+        w.SetPenColour(Qt::red);
         w.move(50, 50);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(w.grab().toImage().pixelColor(even), QColor(Qt::red));
 
         // Nothing but an activation lays the hatch.
-        w.SetPenColor(Qt::blue);
+        w.SetPenColour(Qt::blue);
         QCOMPARE(w.grab().toImage().pixelColor(even), QColor(Qt::red));
 
         backdrop.activateWindow();

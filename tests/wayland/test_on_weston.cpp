@@ -15,6 +15,7 @@
 #include "tests/window/fakespeaker.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegion>
@@ -114,6 +115,59 @@ QWindow* TransientParentOf(const QWidget* window)
     return window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
 }
 
+// A window's place on a screenshot, found by its own picture, and that
+// screenshot; no place when it did not show within the bound.
+struct TSeen {
+    QImage Shot;
+    std::optional<QRect> Place;
+};
+
+TSeen AwaitOnScreen(QWidget* window)
+{
+    TSeen seen;
+    // A window that never shows leaves Place empty: the caller says so.
+    static_cast<void>(QTest::qWaitFor([&] {
+        const QImage picture = window->grab().toImage();
+        seen.Shot = WestonScreenshot();
+        if (const std::optional<QPoint> at = FindOnScreen(seen.Shot, picture))
+            seen.Place = QRect(*at, picture.size());
+        return seen.Place.has_value();
+    }, 10000));
+    return seen;
+}
+
+// A dialog that weston placed by its own rule, not over the main window:
+// whole on the screen, title bar and frame included.
+QString WholeOnScreen(const QImage& shot, const QRect& window, const QMargins& frame)
+{
+    const QRect framed = window.marginsAdded(frame);
+    if (!shot.rect().contains(framed))
+        return QStringLiteral("the window at %1,%2 is not whole on the screen").arg(framed.x()).arg(framed.y());
+    return QString();
+}
+
+// How wide the title bar draws the title of a window placed at `place` on
+// the screenshot, whose frame has the margins `frame`.
+int TitleWidthShown(const QImage& shot, const QRect& place, const QMargins& frame)
+{
+    const QRect bar(place.left(), place.top() - frame.top() + 2, place.width(), frame.top() - 4);
+    return TitleInkWidth(shot, bar);
+}
+
+// How wide the title bar draws a title where nothing is in its way: on a
+// window far wider than the title.
+int WholeTitleWidth(const QString& title)
+{
+    QLabel wide(QStringLiteral("Место для заголовка"));
+    wide.setWindowTitle(title);
+    wide.setFixedSize(900, 60);
+    wide.show();
+    if (!QTest::qWaitForWindowExposed(&wide))
+        return -1;
+    const TSeen seen = AwaitOnScreen(&wide);
+    return seen.Place ? TitleWidthShown(seen.Shot, *seen.Place, wide.windowHandle()->frameMargins()) : -1;
+}
+
 } // namespace
 
 class TestOnWeston : public QObject {
@@ -174,14 +228,24 @@ private slots:
         w.N17->setChecked(true);
         TGameDriver driver(w);
         QWindow* nameParent = nullptr;
+        int nameTitleWidth = -1;
+        const int wholeTitleWidth = WholeTitleWidth(QStringLiteral("Назовитесь"));
         StepNewGame(driver, w, TNameAnswer{QStringLiteral("wayland"), [&](QInputDialog* dialog) {
                                                nameParent = TransientParentOf(dialog);
+                                               const TSeen seen = AwaitOnScreen(dialog);
+                                               KeepScreenshot(seen.Shot, QStringLiteral("name-dialog-") +
+                                                                             QTest::currentDataTag());
+                                               if (seen.Place)
+                                                   nameTitleWidth = TitleWidthShown(
+                                                       seen.Shot, *seen.Place,
+                                                       dialog->windowHandle()->frameMargins());
                                            }});
         StepPlaceFleet(driver, w);
-        QImage before, message, hall;
+        QImage before, message;
         QWindow *messageParent = nullptr, *hallParent = nullptr;
         QRegion messageMask;
-        bool hallExposed = false;
+        TSeen hall;
+        QMargins hallFrame;
         StepStartGame(driver, w);
         driver.Then(QStringLiteral("miss"), [&w] { return PlayersTurn(w); }, [&] {
             before = WestonScreenshot();
@@ -198,19 +262,26 @@ private slots:
                     [&] {
                         auto* hero = ActiveModal<TFHero>();
                         hallParent = TransientParentOf(hero);
-                        hallExposed = QTest::qWaitForWindowExposed(hero);
-                        hall = WestonScreenshot();
+                        hall = AwaitOnScreen(hero);
+                        hallFrame = hero->windowHandle()->frameMargins();
                         QTest::mouseClick(hero->Button1, Qt::LeftButton);
                     });
         DRIVE(driver);
 
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         KeepScreenshot(message, QStringLiteral("game-message-") + tag);
-        KeepScreenshot(hall, QStringLiteral("game-hall-of-fame-") + tag);
+        KeepScreenshot(hall.Shot, QStringLiteral("game-hall-of-fame-") + tag);
         QCOMPARE(nameParent, w.windowHandle());
         QCOMPARE(messageParent, w.windowHandle());
         QCOMPARE(hallParent, w.windowHandle());
-        QVERIFY(hallExposed);
+        QVERIFY2(hall.Place, "the hall of fame never showed on the screen");
+        const QString hallPlace = WholeOnScreen(hall.Shot, *hall.Place, hallFrame);
+        QVERIFY2(hallPlace.isEmpty(), qPrintable(QStringLiteral("hall of fame: ") + hallPlace));
+        // The name dialog's title bar shows the whole title.
+        QVERIFY2(wholeTitleWidth > 0, "no title on the title bar of a wide window");
+        QVERIFY2(nameTitleWidth == wholeTitleWidth,
+                 qPrintable(QStringLiteral("the name dialog's title is %1 pixels wide, %2 on a wide window")
+                                .arg(nameTitleWidth).arg(wholeTitleWidth)));
         // The input region: outside the outline clicks reach the window beneath.
         QCOMPARE(messageMask.isEmpty(), !modern);
         if (modern) {
@@ -219,6 +290,27 @@ private slots:
         }
         VerifyMessageWindow(message, before, modern);
         QCOMPARE(ReadResultsFile().size(), 1);
+    }
+
+    // At start the splash comes before the main window; once the main
+    // window is on the screen the splash shows again as its child. Weston
+    // places it by its own rule, beside the main window or over it, but
+    // never beneath.
+    void splashAtStart()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!SplashForm, 10000);
+        SetSplashShowMilliseconds(60000); // long enough for any number of screenshots
+        ShowSplash();
+        TTestWindow w;
+        ShowWindow(w);
+        QTRY_COMPARE_WITH_TIMEOUT(TransientParentOf(SplashForm), w.windowHandle(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(SplashForm));
+        const TSeen seen = AwaitOnScreen(SplashForm);
+        KeepScreenshot(seen.Shot, QStringLiteral("splash-at-start"));
+        CloseSplash();
+        SetSplashShowMilliseconds(SplashShowMilliseconds);
+        QVERIFY2(seen.Place, "the splash is not on the screen");
+        QVERIFY2(seen.Shot.rect().contains(*seen.Place), "the splash is not whole on the screen");
     }
 
     // "О программе" shows the splash over the main window.

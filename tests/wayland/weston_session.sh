@@ -65,4 +65,4 @@ desktop_shown || { echo "FAIL: weston shows no desktop (see $logs/weston.log)" >
 # A headless weston has a seat with no keyboard, and Qt's Wayland text
 # input then faults in a line edit's key handling; the clients type
 # through Qt Test, which needs no input method.
-env -u DISPLAY QT_QPA_PLATFORM=wayland QT_IM_MODULE=none "$@"
+env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=wayland QT_IM_MODULE=none "$@"

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 // The desktop's colour, as weston.ini sets it.
 QColor DesktopColour();
 
@@ -32,3 +34,15 @@ QString HatchFault(const QImage& shot, const QImage& beneath, const QPoint& wind
 
 // Where a block of the screen is not the desktop's colour, or an empty text.
 QString DesktopFault(const QImage& shot, const QRect& block);
+
+// Where a window's own picture (its grab, at scale 1) shows on the
+// screenshot: the top-left corner of the place that shows at least nine in
+// ten of its pixels and the picture's busiest row whole. Null when no place
+// does.
+std::optional<QPoint> FindOnScreen(const QImage& shot, const QImage& picture);
+
+// How wide the title drawn in a title bar is: the run of drawn columns
+// around the bar's middle in which no gap is wider than a letter's, in the
+// block `bar` of the screenshot. Each row's first pixel stands for its
+// background.
+int TitleInkWidth(const QImage& shot, const QRect& bar);

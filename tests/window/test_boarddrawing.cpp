@@ -62,6 +62,8 @@ private slots:
     void redrawPass();
     void timersRedrawTheirBoard_data();
     void timersRedrawTheirBoard();
+    void stoppedTimerDropsItsQueuedPass_data();
+    void stoppedTimerDropsItsQueuedPass();
     void showRemainingShips();
 };
 
@@ -407,6 +409,36 @@ void TestBoardDrawing::timersRedrawTheirBoard()
     QVERIFY(!Alike(CellPixels(w, drawn, 4, 4), cellBefore, 0));
     QCOMPARE(int(other.at(4, 4).Decks), 1);
     QCOMPARE(untouched->Picture(), otherBefore);
+}
+
+void TestBoardDrawing::stoppedTimerDropsItsQueuedPass_data()
+{
+    timersRedrawTheirBoard_data();
+}
+
+// A timeout posts its pass; a stop that comes before the pass has run (the
+// enemy board's timer stops for the player's explosion) leaves the board
+// as it was.
+void TestBoardDrawing::stoppedTimerDropsItsQueuedPass()
+{
+    QFETCH(bool, enemySide);
+    TTestWindow w;
+    TBoard& board = enemySide ? w.EnemyBoard : w.PlayerBoard;
+    board.at(4, 4) = TCell{2, 1};
+    QTimer* timer = enemySide ? w.Situation : w.Timer1;
+    const int phase = w.BlinkPhase;
+    int timeouts = 0;
+    connect(timer, &QTimer::timeout, timer, [timer, &timeouts] {
+        ++timeouts;
+        timer->stop();
+    });
+
+    timer->start();
+
+    QTRY_COMPARE(timeouts, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(int(board.at(4, 4).Decks), 1);
+    QCOMPARE(int(w.BlinkPhase), phase);
 }
 
 // After a lost game: the one-cell vessel on every enemy cell that still

@@ -75,6 +75,7 @@ private slots:
     void startLayout_data();
     void startLayout();
     void captionsShowWhole();
+    void menuMnemonicsShowWhileAltHeld();
     void levelItems_data();
     void levelItems();
     void leaveRunsItsPassesThenCloses_data();
@@ -117,7 +118,7 @@ void TestWindow::startState()
     QVERIFY(w.N8->isVisible());
     QVERIFY(!w.N9->isVisible());
     QVERIFY(w.N16->isVisible() && w.N16->isEnabled());
-    QVERIFY(w.LevelMenuEnabled());
+    QVERIFY(w.N10->menuAction()->isEnabled());
 
     QVERIFY(!w.Sea2->isEnabledTo(w.Panel3));
     QVERIFY(w.Sea->isEnabledTo(w.Panel2));
@@ -213,6 +214,38 @@ void TestWindow::captionsShowWhole()
     QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(w.Label3->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// "Файл", "Опции" and "Помощь" look as if written without mnemonics until
+// Alt goes down, and again once it is up; Alt with the letter opens the menu.
+void TestWindow::menuMnemonicsShowWhileAltHeld()
+{
+    TTestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMenuBar* bar = w.menuBar();
+    const QImage withMnemonics = bar->grab().toImage();
+    const std::array<QMenu*, 3> menus{w.N1, w.N3, w.N5};
+    QStringList titles;
+    for (QMenu* menu : menus) {
+        titles << menu->title();
+        menu->setTitle(menu->title().remove(QLatin1Char('&')));
+    }
+    const QImage plain = bar->grab().toImage();
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        menus[i]->setTitle(titles[qsizetype(i)]);
+
+    QTest::keyPress(&w, Qt::Key_Alt, Qt::AltModifier);
+    const QImage altDown = bar->grab().toImage();
+    QTest::keyRelease(&w, Qt::Key_Alt);
+    const QImage altUp = bar->grab().toImage();
+
+    QVERIFY2(withMnemonics == plain, "no underline without Alt");
+    QVERIFY2(altDown != plain, "underlined while Alt is held");
+    QVERIFY2(altUp == plain, "no underline once Alt is up");
+    QTest::sendKeyEvent(QTest::Click, &w, Qt::Key(QChar(u'Ф').unicode()), QStringLiteral("ф"), Qt::AltModifier);
+    QTRY_VERIFY(w.N1->isVisible());
+    w.N1->close();
 }
 
 void TestWindow::levelItems_data()
@@ -365,7 +398,7 @@ void TestWindow::stopGame()
     QCOMPARE(w.windowTitle(), title);
     QVERIFY(w.Button1->isVisibleTo(w.ClientArea));
     QVERIFY(!w.Button4->isVisibleTo(w.ClientArea));
-    QVERIFY(w.LevelMenuEnabled());
+    QVERIFY(w.N10->menuAction()->isEnabled());
 }
 
 void TestWindow::soundTwice()
