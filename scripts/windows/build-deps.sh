@@ -83,53 +83,36 @@ qt_options=(
   -DFEATURE_fontconfig=OFF -DFEATURE_glib=OFF
 )
 
-build_qt() {
-  local version key prefix src
-  version=$(host_version qt6-base-dev)
-  key=$(options_key "${qt_options[@]}")
-  prefix=$cache/qtbase-${version}-${key}
+# Builds the CMake project of Debian's source package $2 at version $3, with
+# the CMake options that follow, into the cache folder $1-VERSION-KEY (once),
+# and prints that folder.
+cross_build() {
+  local name=$1 package=$2 version=$3
+  shift 3
+  local key prefix src build
+  key=$(options_key "$@")
+  prefix=$cache/$name-$version-$key
+  build=$cache/build/$name-$key
   if [[ ! -f $prefix/.built ]]; then
-    fetch_source qt6-base "$version" "$cache/src/qt6-base-$version"
-    src=$(source_dir "$cache/src/qt6-base-$version" qt6-base)
-    log "building Qt $version into $prefix ($jobs jobs)"
-    rm -rf "$prefix" "$cache/build/qtbase-$key"
-    cmake -G Ninja -S "$src" -B "$cache/build/qtbase-$key" \
-      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-      "${qt_options[@]}" >&2
-    cmake --build "$cache/build/qtbase-$key" --parallel "$jobs" >&2
-    cmake --install "$cache/build/qtbase-$key" >&2
-    rm -rf "$cache/build/qtbase-$key"
+    fetch_source "$package" "$version" "$cache/src/$package-$version"
+    src=$(source_dir "$cache/src/$package-$version" "$package")
+    log "building $name $version into $prefix ($jobs jobs)"
+    rm -rf "$prefix" "$build"
+    cmake -G Ninja -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >&2
+    cmake --build "$build" --parallel "$jobs" >&2
+    cmake --install "$build" >&2
+    rm -rf "$build"
     touch "$prefix/.built"
   fi
-  # Qt's translations are the same files on every system; those of the
-  # host's Qt (qt6-translations-l10n) go where the Windows Qt looks.
-  mkdir -p "$prefix/translations"
-  cp -u /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
   echo "$prefix"
 }
 
 sdl_options=(-DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF)
 
-build_sdl() {
-  local version key prefix src
-  version=$(host_version libsdl2-dev)
-  key=$(options_key "${sdl_options[@]}")
-  prefix=$cache/sdl2-${version}-${key}
-  if [[ ! -f $prefix/.built ]]; then
-    fetch_source libsdl2 "$version" "$cache/src/libsdl2-$version"
-    src=$(source_dir "$cache/src/libsdl2-$version" libsdl2)
-    log "building SDL2 $version into $prefix ($jobs jobs)"
-    rm -rf "$prefix" "$cache/build/sdl2-$key"
-    cmake -G Ninja -S "$src" -B "$cache/build/sdl2-$key" \
-      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-      "${sdl_options[@]}" >&2
-    cmake --build "$cache/build/sdl2-$key" --parallel "$jobs" >&2
-    cmake --install "$cache/build/sdl2-$key" >&2
-    rm -rf "$cache/build/sdl2-$key"
-    touch "$prefix/.built"
-  fi
-  echo "$prefix"
-}
-
-build_qt
-build_sdl
+qt=$(cross_build qtbase qt6-base "$(host_version qt6-base-dev)" "${qt_options[@]}")
+# Qt's translations are the same files on every system; those of the host's
+# Qt (qt6-translations-l10n) go where the Windows Qt looks.
+mkdir -p "$qt/translations"
+cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt/translations/"
+echo "$qt"
+cross_build sdl2 libsdl2 "$(host_version libsdl2-dev)" "${sdl_options[@]}"

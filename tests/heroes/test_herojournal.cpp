@@ -39,6 +39,32 @@ bool WriteJournal(const QByteArray& bytes)
     return journal.open(QIODevice::WriteOnly) && journal.write(bytes) == bytes.size();
 }
 
+// Puts `what` under the journal's name beside the results file: true when
+// this system could. `victim` is a file elsewhere, `missing` a name of
+// nothing.
+bool PutUnderJournalName(const QString& what, const QString& victim, const QString& missing)
+{
+    if (what == u"journal directory")
+        return QDir().mkdir(JournalName);
+#ifdef Q_OS_WIN
+    const std::wstring journal = JournalName.toStdWString();
+    if (what == u"hard link")
+        return CreateHardLinkW(journal.c_str(), QString::fromLatin1(HeroFileName).toStdWString().c_str(), nullptr);
+    return CreateSymbolicLinkW(journal.c_str(), QDir::toNativeSeparators(victim).toStdWString().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
+    if (what == u"lock pipe")
+        return ::mkfifo("Wavlorn.dat.lock", 0600) == 0;
+    if (what == u"journal pipe")
+        return ::mkfifo(HeroJournalFileName, 0600) == 0;
+    if (what == u"journal link")
+        return ::symlink(QFile::encodeName(victim).constData(), HeroJournalFileName) == 0;
+    if (what == u"dangling link")
+        return ::symlink(QFile::encodeName(missing).constData(), HeroJournalFileName) == 0;
+    return ::link(HeroFileName, HeroJournalFileName) == 0;
+#endif
+}
+
 } // namespace
 
 class TestHeroJournal : public QObject {
@@ -147,17 +173,21 @@ private slots:
         QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 1, 0, 2, 10));
     }
 
+#endif
+
     // Whatever lies under the names beside the results file, the game goes
     // on at once and counts; nothing that a link points to is touched. Each
     // game runs in a child that must end within a bound.
     void namesBesideTheFileNeverBlock_data()
     {
         QTest::addColumn<QString>("what");
+#ifndef Q_OS_WIN
         QTest::newRow("a pipe named as the old lock file") << "lock pipe";
         QTest::newRow("a pipe named as the journal") << "journal pipe";
+        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
+#endif
         QTest::newRow("a directory named as the journal") << "journal directory";
         QTest::newRow("a link named as the journal, to another file") << "journal link";
-        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
         QTest::newRow("a second name of the results file") << "hard link";
     }
     void namesBesideTheFileNeverBlock()
@@ -171,18 +201,14 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(Players());
         }
-        if (what == u"lock pipe")
-            QCOMPARE(::mkfifo("Wavlorn.dat.lock", 0600), 0);
-        else if (what == u"journal pipe")
-            QCOMPARE(::mkfifo(HeroJournalFileName, 0600), 0);
-        else if (what == u"journal directory")
-            QVERIFY(QDir().mkdir(JournalName));
-        else if (what == u"journal link")
-            QCOMPARE(::symlink(QFile::encodeName(victim).constData(), HeroJournalFileName), 0);
-        else if (what == u"dangling link")
-            QCOMPARE(::symlink(QFile::encodeName(elsewhere.filePath("none")).constData(), HeroJournalFileName), 0);
-        else
-            QCOMPARE(::link(HeroFileName, HeroJournalFileName), 0);
+        if (!PutUnderJournalName(what, victim, elsewhere.filePath("none"))) {
+#ifdef Q_OS_WIN
+            QVERIFY(what == u"journal link");
+            QSKIP("this system makes no symbolic links for this user");
+#else
+            QFAIL("the name could not be made");
+#endif
+        }
 
         const auto found = RunToEnd(RecordOnceIn(current.Path()));
 
@@ -194,49 +220,6 @@ private slots:
         QCOMPARE(file.readAll(), Players());
         QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
     }
-#endif
-
-#ifdef Q_OS_WIN
-    // The same on Windows: under the journal's name a directory, a second
-    // name of the results file, or a symbolic link to another file. The
-    // game goes on at once and counts; the file linked to stays as it was.
-    void namesBesideTheFileNeverBlock_data()
-    {
-        QTest::addColumn<QString>("what");
-        QTest::newRow("a directory named as the journal") << "journal directory";
-        QTest::newRow("a second name of the results file") << "hard link";
-        QTest::newRow("a link named as the journal, to another file") << "journal link";
-    }
-    void namesBesideTheFileNeverBlock()
-    {
-        QFETCH(QString, what);
-        QVERIFY(WriteHeroFileBytes(Players()));
-        QTemporaryDir elsewhere;
-        const QString victim = QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("victim")));
-        {
-            QFile file(victim);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(Players());
-        }
-        const std::wstring journal = JournalName.toStdWString();
-        if (what == u"journal directory")
-            QVERIFY(QDir().mkdir(JournalName));
-        else if (what == u"hard link")
-            QVERIFY(CreateHardLinkW(journal.c_str(), QString::fromLatin1(HeroFileName).toStdWString().c_str(), nullptr));
-        else if (!CreateSymbolicLinkW(journal.c_str(), victim.toStdWString().c_str(),
-                                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-            QSKIP("this system makes no symbolic links for this user");
-
-        const auto found = RunToEnd(RecordOnceIn(current.Path()));
-
-        QVERIFY2(found, "the game did not end in time");
-        QCOMPARE(*found, QByteArray("3"));
-        QCOMPARE(HeroFileBytes(), Players() + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
-        QFile file(victim);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), Players());
-    }
-#endif
 };
 
 int main(int argc, char* argv[])
