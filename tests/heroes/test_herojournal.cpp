@@ -50,7 +50,8 @@ bool PutUnderJournalName(const QString& what, const QString& victim, const QStri
     const std::wstring journal = JournalName.toStdWString();
     if (what == u"hard link")
         return CreateHardLinkW(journal.c_str(), QString::fromLatin1(HeroFileName).toStdWString().c_str(), nullptr);
-    return CreateSymbolicLinkW(journal.c_str(), QDir::toNativeSeparators(victim).toStdWString().c_str(),
+    const QString target = QDir::toNativeSeparators(what == u"dangling link" ? missing : victim);
+    return CreateSymbolicLinkW(journal.c_str(), target.toStdWString().c_str(),
                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
 #else
     if (what == u"lock pipe")
@@ -184,8 +185,8 @@ private slots:
 #ifndef Q_OS_WIN
         QTest::newRow("a pipe named as the old lock file") << "lock pipe";
         QTest::newRow("a pipe named as the journal") << "journal pipe";
-        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
 #endif
+        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
         QTest::newRow("a directory named as the journal") << "journal directory";
         QTest::newRow("a link named as the journal, to another file") << "journal link";
         QTest::newRow("a second name of the results file") << "hard link";
@@ -203,7 +204,7 @@ private slots:
         }
         if (!PutUnderJournalName(what, victim, elsewhere.filePath("none"))) {
 #ifdef Q_OS_WIN
-            QVERIFY(what == u"journal link");
+            QVERIFY(what.endsWith(u" link") && what != u"hard link");
             QSKIP("this system makes no symbolic links for this user");
 #else
             QFAIL("the name could not be made");
