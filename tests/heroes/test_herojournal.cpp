@@ -50,15 +50,17 @@ bool PutUnderJournalName(const QString& what, const QString& victim, const QStri
     const std::wstring journal = JournalName.toStdWString();
     if (what == u"hard link")
         return CreateHardLinkW(journal.c_str(), QString::fromLatin1(HeroFileName).toStdWString().c_str(), nullptr);
+    // Some systems report a link made that is not there (wine 8).
     const QString target = QDir::toNativeSeparators(what == u"dangling link" ? missing : victim);
     return CreateSymbolicLinkW(journal.c_str(), target.toStdWString().c_str(),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+        && GetFileAttributesW(journal.c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     if (what == u"lock pipe")
         return ::mkfifo("Wavlorn.dat.lock", 0600) == 0;
     if (what == u"journal pipe")
         return ::mkfifo(HeroJournalFileName, 0600) == 0;
-    if (what == u"journal link")
+    if (what == u"journal link" || what == u"link to a journal")
         return ::symlink(QFile::encodeName(victim).constData(), HeroJournalFileName) == 0;
     if (what == u"dangling link")
         return ::symlink(QFile::encodeName(missing).constData(), HeroJournalFileName) == 0;
@@ -189,6 +191,7 @@ private slots:
         QTest::newRow("a link named as the journal, to nothing") << "dangling link";
         QTest::newRow("a directory named as the journal") << "journal directory";
         QTest::newRow("a link named as the journal, to another file") << "journal link";
+        QTest::newRow("a link named as the journal, to a journal elsewhere") << "link to a journal";
         QTest::newRow("a second name of the results file") << "hard link";
     }
     void namesBesideTheFileNeverBlock()
@@ -197,14 +200,19 @@ private slots:
         QVERIFY(WriteHeroFileBytes(Players()));
         QTemporaryDir elsewhere;
         const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        // A journal elsewhere would put a stranger's bytes over BRAVO's.
+        QByteArray hostile = Players().mid(72, 72);
+        hostile[52] = char(0x7f);
+        const QByteArray victimBytes
+            = what == u"link to a journal" ? EncodeHeroJournal({72, 216, hostile, BravoAfter()}) : Players();
         {
             QFile file(victim);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(Players());
+            file.write(victimBytes);
         }
         if (!PutUnderJournalName(what, victim, elsewhere.filePath("none"))) {
 #ifdef Q_OS_WIN
-            QVERIFY(what.endsWith(u" link") && what != u"hard link");
+            QVERIFY(what.contains(u"link") && what != u"hard link");
             QSKIP("this system makes no symbolic links for this user");
 #else
             QFAIL("the name could not be made");
@@ -218,7 +226,7 @@ private slots:
         QCOMPARE(HeroFileBytes(), Players() + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), Players());
+        QCOMPARE(file.readAll(), victimBytes);
         QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
     }
 };
