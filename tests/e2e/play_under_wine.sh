@@ -42,4 +42,7 @@ chmod +x "$launcher"
 export frame_slack=6
 # Wine names a program's windows after its file.
 export window_class=kelvora.exe
+# Wine's own services ask for a session bus; the Windows Qt has no D-Bus
+# at all, so none of it is the game's.
+export bus_free=false
 "$here/play_game.sh" --program "$launcher" --library "$folder/vestel.dll" --shots "$shots"

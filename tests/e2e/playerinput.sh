@@ -8,11 +8,14 @@
 #   window_class   the class of the program's windows (kelvora unless set)
 #   frame_slack    how far off the middle a window's frame may stand, in the
 #                  window's own pixels (1 unless set)
+#   bus_free       false where what runs the program may start a session
+#                  bus itself (true unless set)
 # start_game sets game_pid and main, the main window's id.
 
 scale_percent=${scale_percent:-100}
 frame_slack=${frame_slack:-1}
 window_class=${window_class:-kelvora}
+bus_free=${bus_free:-true}
 
 # Screen pixels of a length in the window's own (logical) pixels.
 px() {
@@ -62,7 +65,7 @@ make_bus_launcher_trap() {
 
 # The player has no session bus, as on CI; the game must not start one.
 check_no_bus_autolaunched() {
-  [[ ! -e $shots/autolaunched ]] || fail "the game had a session bus launched: $(head -n 1 "$shots/autolaunched")"
+  ! $bus_free || [[ ! -e $shots/autolaunched ]] || fail "the game had a session bus launched: $(head -n 1 "$shots/autolaunched")"
 }
 
 # Starts the game in $work/play with settings of its own and no session
