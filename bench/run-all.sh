@@ -86,7 +86,7 @@ hall_ms=$(fixed "$(field "$work/heroes" "$hall_name" real_time)" 0)
 hall_open_mib=$(fixed "$(field "$work/heroes" "$hall_name" open_MiB)" 1)
 hall_after_mib=$(fixed "$(field "$work/heroes" "$hall_name" after_MiB)" 1)
 
-step "start-up, memory and libraries against a bare Qt window, $launches launches each"
+step "start-up, memory and libraries against a bare Qt window on X11 and on Wayland, $launches launches each"
 bash bench/startup/bench_startup.sh "$build" "$launches" >"$logs/startup.txt" 2>&1
 # Fields $2 (the game's median) and $3 (the floor's) of figure $1.
 startup_figure() {
@@ -99,10 +99,25 @@ ratio() {
 shown_ms=$(startup_figure "main window shown, ms" 2)
 floor_ms=$(startup_figure "main window shown, ms" 3)
 splash_ms=$(startup_figure "splash shown, ms" 2)
+painted_ms=$(startup_figure "main window first frame, ms" 2)
+floor_painted_ms=$(startup_figure "main window first frame, ms" 3)
+splash_painted_ms=$(startup_figure "splash first frame, ms" 2)
 idle_rss_kb=$(startup_figure "resident memory, kB" 2)
 floor_rss_kb=$(startup_figure "resident memory, kB" 3)
 libraries=$(startup_figure "shared libraries" 2)
 floor_libraries=$(startup_figure "shared libraries" 3)
+wl_painted_ms=$(startup_figure "wayland main window first frame, ms" 2)
+wl_floor_painted_ms=$(startup_figure "wayland main window first frame, ms" 3)
+wl_splash_painted_ms=$(startup_figure "wayland splash first frame, ms" 2)
+wl_rss_kb=$(startup_figure "wayland resident memory, kB" 2)
+wl_floor_rss_kb=$(startup_figure "wayland resident memory, kB" 3)
+sway_painted_ms=$(startup_figure "sway main window first frame, ms" 2)
+sway_floor_painted_ms=$(startup_figure "sway main window first frame, ms" 3)
+sway_splash_painted_ms=$(startup_figure "sway splash first frame, ms" 2)
+sway_rss_kb=$(startup_figure "sway resident memory, kB" 2)
+sway_floor_rss_kb=$(startup_figure "sway resident memory, kB" 3)
+wl_frameless_ms=$(startup_figure "wayland main window first frame without Qt's frames, ms" 2)
+wl_frameless_rss_kb=$(startup_figure "wayland resident memory without Qt's frames, kB" 2)
 
 step "main window: idle, timers, redraw"
 bash bench/window/bench_window.sh "$build" >"$logs/window.txt" 2>&1
@@ -177,10 +192,20 @@ mib() {
 cat <<EOF
 | Figure | Measured | Bar |
 |---|---|---|
-| start-up to the main window shown, against a bare Qt window (medians of $launches) | $(fixed "$shown_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$shown_ms" "$floor_ms") × | ≤ 1.25 × |
-| start-up to the splash shown, against the bare window | $(fixed "$splash_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$splash_ms" "$floor_ms") × | ≤ 1.1 × |
-| resident memory, idle main window, against the bare window | $(mib "$idle_rss_kb") / $(mib "$floor_rss_kb") MiB = $(ratio "$idle_rss_kb" "$floor_rss_kb") × | ≤ 1.1 × |
-| shared libraries mapped, idle main window, against the bare window | $libraries / $floor_libraries | ≤ $((floor_libraries + 10)) |
+| X11: start-up to the main window's first frame, against a bare Qt window's (medians of $launches) | $(fixed "$painted_ms" 1) / $(fixed "$floor_painted_ms" 1) ms = $(ratio "$painted_ms" "$floor_painted_ms") × | ≤ 1.15 × |
+| X11: start-up to the splash's first frame, against the bare window's | $(fixed "$splash_painted_ms" 1) / $(fixed "$floor_painted_ms" 1) ms = $(ratio "$splash_painted_ms" "$floor_painted_ms") × | |
+| X11: start-up to the main window shown (mapped), against the bare window | $(fixed "$shown_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$shown_ms" "$floor_ms") × | ≤ 1.25 × |
+| X11: start-up to the splash shown, against the bare window | $(fixed "$splash_ms" 1) / $(fixed "$floor_ms" 1) ms = $(ratio "$splash_ms" "$floor_ms") × | ≤ 1.1 × |
+| X11: resident memory, idle main window, against the bare window | $(mib "$idle_rss_kb") / $(mib "$floor_rss_kb") MiB = $(ratio "$idle_rss_kb" "$floor_rss_kb") × | ≤ 1.05 × |
+| X11: shared libraries mapped, idle main window, against the bare window | $libraries / $floor_libraries | ≤ $((floor_libraries + 10)) |
+| Wayland, sway (draws the frames; the game starts without OpenGL): start-up to the main window's first frame, against the bare window's | $(fixed "$sway_painted_ms" 1) / $(fixed "$sway_floor_painted_ms" 1) ms = $(ratio "$sway_painted_ms" "$sway_floor_painted_ms") × | ≤ 0.6 × |
+| sway: start-up to the splash's first frame, against the bare window's | $(fixed "$sway_splash_painted_ms" 1) / $(fixed "$sway_floor_painted_ms" 1) ms = $(ratio "$sway_splash_painted_ms" "$sway_floor_painted_ms") × | |
+| sway: resident memory, idle main window, against the bare window | $(mib "$sway_rss_kb") / $(mib "$sway_floor_rss_kb") MiB = $(ratio "$sway_rss_kb" "$sway_floor_rss_kb") × | |
+| Wayland, weston (draws no frames; the game keeps Qt's, and OpenGL with them): start-up to the main window's first frame, against the bare window's | $(fixed "$wl_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_painted_ms" "$wl_floor_painted_ms") × | ≤ 0.6 × |
+| weston: start-up to the splash's first frame, against the bare window's | $(fixed "$wl_splash_painted_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_splash_painted_ms" "$wl_floor_painted_ms") × | |
+| weston: resident memory, idle main window, against the bare window | $(mib "$wl_rss_kb") / $(mib "$wl_floor_rss_kb") MiB = $(ratio "$wl_rss_kb" "$wl_floor_rss_kb") × | |
+| weston, the game told to leave out Qt's frames (a frameless window, without OpenGL), for comparison: main window's first frame, against the bare window's | $(fixed "$wl_frameless_ms" 1) / $(fixed "$wl_floor_painted_ms" 1) ms = $(ratio "$wl_frameless_ms" "$wl_floor_painted_ms") × | |
+| the same: resident memory, against the bare window | $(mib "$wl_frameless_rss_kb") / $(mib "$wl_floor_rss_kb") MiB = $(ratio "$wl_frameless_rss_kb" "$wl_floor_rss_kb") × | |
 | resident memory, waiting for the player's shot | $(mib "$game_rss_kb") MiB | |
 | processor, idle main window | $idle_cpu % of a core | < 1 % |
 | processor, waiting for the player's placement | $placement_cpu_inside % of a core (the program through real input: $placement_cpu %) | < 1 % |

@@ -2,6 +2,7 @@
 #include "common/sessionbus.h"
 #include "game/bridge/apptitle.h"
 #include "game/fontwarmup.h"
+#include "game/glfreestart.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
 #include "resources/artpixmap.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     // The fonts' configuration loads while the display is connected, and the
     // pictures decode while the splash is built.
     TFontWarmUp fonts;
+    StartWithoutOpenGl();
     QApplication app(argc, argv);
     fonts.Wait();
     DecodeArtAhead(app.devicePixelRatio());

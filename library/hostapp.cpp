@@ -16,6 +16,19 @@ int ownArgc = 1;
 char programName[] = "vestel";
 char* ownArgv[] = {programName, nullptr};
 
+const char FramesVariable[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+
+// The message window is frameless, so Qt's own frames are never drawn; on
+// Wayland, Qt 6.4 would still load its GL buffer integration (EGL, Mesa,
+// often LLVM) to ask whether it could draw them, unless told it need not.
+// A host's own choice of frames or buffer integration stands.
+bool LeaveOutWindowFrames()
+{
+    if (qEnvironmentVariableIsSet(FramesVariable) || qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        return false;
+    return qputenv(FramesVariable, QByteArrayLiteral("1"));
+}
+
 } // namespace
 
 THostApplication::THostApplication()
@@ -31,6 +44,7 @@ THostApplication::THostApplication()
     HostLocale = std::setlocale(LC_ALL, nullptr);
     // A host without a session bus gets no bus daemon started behind it.
     PreventSessionBusAutolaunch();
+    FramesLeftOut = LeaveOutWindowFrames();
     Owned = std::make_unique<QApplication>(ownArgc, ownArgv);
     QtRussian = std::make_unique<QTranslator>();
     InstallQtRussian(*QtRussian);
@@ -44,4 +58,6 @@ THostApplication::~THostApplication()
     QtRussian.reset();
     Owned.reset();
     std::setlocale(LC_ALL, HostLocale.constData());
+    if (FramesLeftOut)
+        qunsetenv(FramesVariable);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The application object a call runs under. A Qt host already has one and
 // the call uses it; a host without one (a plain C program) gets one for
-// the length of the call.
+// the length of the call, and its environment back as it was after it.
 
 #include <QByteArray>
 
@@ -25,5 +25,6 @@ private:
     std::unique_ptr<QApplication> Owned;
     std::unique_ptr<QTranslator> QtRussian; // Qt's own strings, for Owned
     QByteArray HostLocale;
+    bool FramesLeftOut = false; // set QT_WAYLAND_DISABLE_WINDOWDECORATION, taken back at the end
     bool ShowsWindows = false;
 };

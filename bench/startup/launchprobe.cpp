@@ -1,15 +1,20 @@
 // Launches a program and times its windows on the X server: for each title
 // asked for, the milliseconds from the launch to the moment its window is
-// mapped on the screen (under a window manager: its frame). Once every window
-// is up and the program has idled for a while, it reports the program's
-// resident memory and the shared libraries it has mapped, then ends it.
+// mapped on the screen (under a window manager: its frame), and to its first
+// frame, the first drawing in the window (X DAMAGE). Once
+// every window is up and the program has idled for a while, it reports the
+// program's resident memory and the shared libraries it has mapped, then
+// ends it.
 //
 // usage: launchprobe [--idle MS] TITLE[,TITLE...] -- PROGRAM [ARGUMENTS...]
-// prints: "window TITLE: MS ms" a title, "resident: KB kB", "libraries: N"
+// prints: "window TITLE: MS ms" and "painted TITLE: MS ms" a title,
+//         "resident: KB kB", "libraries: N"
 //
-// A thread of its own, on a connection of its own, stamps every mapping as it
-// arrives; the titles are looked up afterwards on a second connection, so the
-// round trips of a look-up never hold back the stamp of the next mapping.
+// A thread of its own, on a connection of its own, stamps every mapping and
+// the first drawing in every window as they arrive; the titles are looked up
+// afterwards on a second connection, so the round trips of a look-up never
+// hold back a stamp.
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -28,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,26 +100,46 @@ struct TMapping {
 };
 
 // Stamps every window mapped as a child of the root (a frame, or a window
-// that has none), on a thread of its own.
-class TMapWatcher {
+// that has none) and the first drawing in every window made on the root, on
+// a thread of its own. A window's damage is watched from its creation on, a
+// request sent as soon as the server tells of it, long before the program
+// has mapped the window and been told to draw it. A window with no
+// background, as Qt's are, is damaged first by its program's own drawing:
+// not by its mapping, nor by the window manager's frame around it.
+class TScreenWatcher {
 public:
-    TMapWatcher()
+    TScreenWatcher()
     {
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(*Connection, Connection.Root(), XCB_CW_EVENT_MASK, &mask);
-        // Once this answers, the server sends every mapping from now on.
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(*Connection, &xcb_damage_id);
+        if (damage && damage->present) {
+            DamageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+            std::free(xcb_damage_query_version_reply(*Connection, xcb_damage_query_version(*Connection, 1, 1), nullptr));
+        }
+        // Once this answers, the server sends every creation and mapping from now on.
         std::free(xcb_get_input_focus_reply(*Connection, xcb_get_input_focus(*Connection), nullptr));
         Watcher = std::thread([this] { Watch(); });
     }
-    ~TMapWatcher()
+    ~TScreenWatcher()
     {
         Stopping = true;
         Watcher.join();
     }
-    TMapWatcher(const TMapWatcher&) = delete;
-    TMapWatcher& operator=(const TMapWatcher&) = delete;
+    TScreenWatcher(const TScreenWatcher&) = delete;
+    TScreenWatcher& operator=(const TScreenWatcher&) = delete;
 
-    bool IsOpen() const { return Connection.IsOpen(); }
+    bool IsOpen() const { return Connection.IsOpen() && DamageEvent != 0; }
+
+    // When window was first drawn in.
+    std::optional<TClock::time_point> FirstDrawing(xcb_window_t window)
+    {
+        std::lock_guard lock(Mutex);
+        const auto drawn = FirstDrawings.find(window);
+        if (drawn == FirstDrawings.end())
+            return std::nullopt;
+        return drawn->second;
+    }
 
     // The next mapping, waiting up to a tenth of a second for one.
     bool Next(TMapping& mapping)
@@ -131,13 +157,21 @@ private:
     {
         while (!Stopping) {
             while (TReply<xcb_generic_event_t> event { xcb_poll_for_event(*Connection), &std::free }) {
-                if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
-                    continue;
-                const TMapping mapping { reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window,
-                    TClock::now() };
+                const TClock::time_point at = TClock::now();
+                const uint8_t type = event->response_type & 0x7f;
                 std::lock_guard lock(Mutex);
-                Mappings.push_back(mapping);
-                Arrived.notify_one();
+                if (type == XCB_CREATE_NOTIFY) {
+                    // Reported once, when the window's damage stops being empty.
+                    xcb_damage_create(*Connection, xcb_generate_id(*Connection),
+                        reinterpret_cast<const xcb_create_notify_event_t*>(event.get())->window,
+                        XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(*Connection);
+                } else if (type == XCB_MAP_NOTIFY) {
+                    Mappings.push_back({ reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window, at });
+                    Arrived.notify_one();
+                } else if (type == DamageEvent) {
+                    FirstDrawings.emplace(reinterpret_cast<const xcb_damage_notify_event_t*>(event.get())->drawable, at);
+                }
             }
             pollfd watch { xcb_get_file_descriptor(*Connection), POLLIN, 0 };
             poll(&watch, 1, 20);
@@ -145,29 +179,36 @@ private:
     }
 
     TConnection Connection;
-    std::mutex Mutex; // guards Mappings
+    uint8_t DamageEvent = 0; // the DAMAGE extension's notify event
+    std::mutex Mutex; // guards Mappings and FirstDrawings
     std::condition_variable Arrived;
     std::deque<TMapping> Mappings;
+    std::map<xcb_window_t, TClock::time_point> FirstDrawings;
     std::atomic<bool> Stopping { false };
     std::thread Watcher;
 };
 
+struct TFound {
+    std::string Title;
+    xcb_window_t Window = XCB_WINDOW_NONE;
+};
+
 // Looks titles up, on a connection of its own.
-class TTitles {
+class TLookUp {
 public:
     bool IsOpen() const { return Connection.IsOpen(); }
 
-    // The title of window, or of a window inside it, that is one of wanted.
-    std::string Find(xcb_window_t window, const std::set<std::string>& wanted, int depth)
+    // Window, or a window inside it, whose title is one of wanted.
+    TFound Find(xcb_window_t window, const std::set<std::string>& wanted, int depth)
     {
-        const std::string title = Title(window);
+        std::string title = Title(window);
         if (wanted.count(title))
-            return title;
+            return { std::move(title), window };
         if (depth == 0)
             return {};
         for (xcb_window_t child : Children(window)) {
-            std::string found = Find(child, wanted, depth - 1);
-            if (!found.empty())
+            TFound found = Find(child, wanted, depth - 1);
+            if (!found.Title.empty())
                 return found;
         }
         return {};
@@ -214,10 +255,15 @@ double MillisecondsBetween(TClock::time_point from, TClock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+struct TShown {
+    xcb_window_t Window;
+    TClock::time_point At;
+};
+
 // Waits for the mapping of a window of every title; false on giving up or
 // when the program ends first.
-bool TimeWindows(TMapWatcher& watcher, TTitles& titles, pid_t program, TClock::time_point launch,
-    std::set<std::string> wanted, std::map<std::string, double>& shown)
+bool TimeWindows(TScreenWatcher& watcher, TLookUp& lookUp, pid_t program, TClock::time_point launch,
+    std::set<std::string> wanted, std::map<std::string, TShown>& shown)
 {
     while (!wanted.empty()) {
         if (TClock::now() - launch > GiveUp || waitpid(program, nullptr, WNOHANG) != 0)
@@ -225,13 +271,21 @@ bool TimeWindows(TMapWatcher& watcher, TTitles& titles, pid_t program, TClock::t
         TMapping mapping {};
         if (!watcher.Next(mapping))
             continue;
-        const std::string title = titles.Find(mapping.Window, wanted, FrameDepth);
-        if (!title.empty()) {
-            shown[title] = MillisecondsBetween(launch, mapping.At);
-            wanted.erase(title);
+        const TFound found = lookUp.Find(mapping.Window, wanted, FrameDepth);
+        if (!found.Title.empty()) {
+            shown[found.Title] = { found.Window, mapping.At };
+            wanted.erase(found.Title);
         }
     }
     return true;
+}
+
+// The milliseconds from the launch to the first drawing in the window; a
+// negative number when nothing has been drawn in it.
+double FirstFrame(TScreenWatcher& watcher, TClock::time_point launch, const TShown& shown)
+{
+    const std::optional<TClock::time_point> drawn = watcher.FirstDrawing(shown.Window);
+    return drawn ? MillisecondsBetween(launch, *drawn) : -1;
 }
 
 long ResidentKilobytes(pid_t program)
@@ -271,10 +325,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: launchprobe [--idle MS] TITLE[,TITLE...] -- PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
-    TMapWatcher watcher;
-    TTitles titles;
-    if (!watcher.IsOpen() || !titles.IsOpen()) {
-        std::fprintf(stderr, "launchprobe: no X display\n");
+    TScreenWatcher watcher;
+    TLookUp lookUp;
+    if (!watcher.IsOpen() || !lookUp.IsOpen()) {
+        std::fprintf(stderr, "launchprobe: no X display with the DAMAGE extension\n");
         return 2;
     }
 
@@ -284,16 +338,18 @@ int main(int argc, char** argv)
         std::perror("launchprobe: spawn");
         return 2;
     }
-    std::map<std::string, double> shown;
+    std::map<std::string, TShown> shown;
     const std::set<std::string> wanted(options.Titles.begin(), options.Titles.end());
-    if (!TimeWindows(watcher, titles, program, launch, wanted, shown)) {
+    if (!TimeWindows(watcher, lookUp, program, launch, wanted, shown)) {
         std::fprintf(stderr, "launchprobe: not every window showed\n");
         EndProgram(program);
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(options.IdleMilliseconds));
-    for (const std::string& title : options.Titles)
-        std::printf("window %s: %.1f ms\n", title.c_str(), shown[title]);
+    for (const std::string& title : options.Titles) {
+        std::printf("window %s: %.1f ms\n", title.c_str(), MillisecondsBetween(launch, shown[title].At));
+        std::printf("painted %s: %.1f ms\n", title.c_str(), FirstFrame(watcher, launch, shown[title]));
+    }
     std::printf("resident: %ld kB\n", ResidentKilobytes(program));
     std::printf("libraries: %zu\n", SharedLibraries(program));
     EndProgram(program);

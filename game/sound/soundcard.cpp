@@ -35,7 +35,7 @@ public:
             Wake.notify_one();
         }
         if (Device != 0)
-            Timeline.Change(divisor, TClock::now());
+            Timeline.ChangeNow(divisor);
     }
 
     void SetIdleClose(std::chrono::milliseconds idle)

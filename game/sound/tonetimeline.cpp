@@ -18,6 +18,12 @@ void TToneTimeline::Change(std::uint16_t divisor, TClock::time_point at)
     Changes.push_back({ at, divisor });
 }
 
+void TToneTimeline::ChangeNow(std::uint16_t divisor)
+{
+    std::lock_guard lock(Mutex);
+    Changes.push_back({ TClock::now(), divisor });
+}
+
 void TToneTimeline::Render(std::int16_t* samples, int count, TClock::time_point now)
 {
     const auto length = std::chrono::duration_cast<TClock::duration>(

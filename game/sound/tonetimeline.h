@@ -28,6 +28,10 @@ public:
     // From the program's thread: the timer divisor sounding from at on
     // (0 is silence).
     void Change(std::uint16_t divisor, TClock::time_point at);
+    // The same from this moment on, taken while no buffer is rendered: a
+    // change stamped just before a buffer that already covers its moment
+    // would otherwise sound late, at the next buffer's start.
+    void ChangeNow(std::uint16_t divisor);
 
     // From the audio thread: fills count samples with the changes that fall
     // into them, for a buffer filled at now.

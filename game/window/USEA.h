@@ -10,6 +10,7 @@
 //   USEA_keyboard.cpp   the whole game from the keyboard, through the
 //                       same handlers as the mouse
 //   USEA_guidance.cpp   tooltips, accessible names, shortcuts, the help
+//   USEA_speech.cpp     the lines a screen reader speaks at the events
 
 #include "game/engine/board.h"
 #include "game/engine/opponent.h"
@@ -18,6 +19,7 @@
 #include "game/window/boardcontrol.h"
 #include "game/window/imagecontrol.h"
 #include "game/window/scorelabel.h"
+#include "game/window/spokenlines.h"
 
 #include <QEventLoopLocker>
 #include <QImage>
@@ -29,6 +31,7 @@
 #include <cstdint>
 
 class QAction;
+class TAnnouncer;
 class QActionGroup;
 class QFrame;
 class QKeyEvent;
@@ -83,6 +86,7 @@ public:
     QPushButton* Button4 = nullptr;      // "Начать игру"
     QTimer* Situation = nullptr;         // 150 ms redraw of the right board
     QTimer* Timer1 = nullptr;            // 100 ms redraw of the left board
+    TAnnouncer* Announcer = nullptr;     // speaks the game's events to a screen reader
 
     // Image lists of 20 x 20 artwork with alpha, at the screen's scale.
     std::array<QImage, 4> HBot; // horizontal ship segments
@@ -149,6 +153,7 @@ public:
         TFSEA& Window;
     };
     THostLink OpponentHost{*this};
+    QPoint ComputerTarget; // the cell of the computer's last shot
     TComputerOpponent Opponent{PlayerBoard, OpponentHost}; // the computer side
 
     // Menu handlers. The option items N14, N17 and N18 are checkable:
@@ -184,6 +189,7 @@ public:
     void FireAt(QPoint cell);
     void ResetForNewGame();
     void WaitForPlayerShot();
+    void ComputerTurn();
     void AnnounceWin();
     void AnnounceLoss();
 
@@ -203,6 +209,18 @@ public:
     // The ghost's first cell onto a cell of Sea, held to the board: the
     // ghost's corner at the cell's corner, and the board's focus cell.
     void MoveGhostTo(QPoint cell);
+
+    // Spoken lines for a screen reader; each does nothing while none listens.
+    void SpeakPlayerShot(QPoint cell, bool fired);
+    void SpeakComputerShot(QPoint cell);
+    void SpeakYourTurn();
+    void SpeakGhost(); // the ship being placed: size, direction, cells
+    void SpeakRefusedDrop(TDropRefusal refusal);
+    // left: ships of each length still to place, after this one.
+    void SpeakPlacedShip(int length, QPoint first, const std::array<int, 4>& left);
+    void SpeakLevel();
+    // Sets a score box, Label4 or Label5, and speaks a change.
+    void ShowScore(TScoreLabel* label, int score);
 
     // Keyboard play: the keys of the boards while they have the focus.
     void SeaKeyDown(QKeyEvent* event);
@@ -278,6 +296,7 @@ private:
     void SelectShipSize(int length);  // a size button's click
     void HideGhostShip();
     void CountPlacedShip(int length); // hides the length's button at its quota
+    std::array<int, 4> ShipsLeft() const; // still to place, by length 1..4
     QToolButton* SizeButton(int length) const; // SpeedButton1..4 by length
     // Keyboard steps: each acts through the entry the mouse uses.
     void TurnGhost();

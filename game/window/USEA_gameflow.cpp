@@ -218,13 +218,21 @@ void TFSEA::Button4Click()
         if (StopRequested)
             break;
         if (!IsFleetSunk(PlayerBoard) && !IsFleetSunk(EnemyBoard))
-            while (Opponent.ComputerShot()) {
-            }
-        Label5->setText(QString::number(CountHitDecks(PlayerBoard)));
+            ComputerTurn();
+        ShowScore(Label5, CountHitDecks(PlayerBoard));
         if (IsFleetSunk(PlayerBoard) || IsFleetSunk(EnemyBoard))
             break;
     }
     EndGame();
+}
+
+// The computer fires until it misses or the player's fleet is sunk.
+void TFSEA::ComputerTurn()
+{
+    for (bool again = true; again;) {
+        again = Opponent.ComputerShot();
+        SpeakComputerShot(ComputerTarget);
+    }
 }
 
 // The turn ends when a handler disables Sea2: a miss, the last enemy ship
@@ -232,6 +240,7 @@ void TFSEA::Button4Click()
 void TFSEA::WaitForPlayerShot()
 {
     Sea2->setEnabled(true);
+    SpeakYourTurn();
     for (;;) {
         if (StopRequested)
             return;
@@ -321,7 +330,8 @@ void TFSEA::FireAt(QPoint cell)
     HandlingShot = true;
 
     TCell& target = EnemyBoard.at(col, row);
-    if (target.State == 0) {
+    const bool fired = target.State == 0;
+    if (fired) {
         ++PlayerShots;
         Situation->stop();
         PlayExplosion(Sea2, col, row);
@@ -333,7 +343,8 @@ void TFSEA::FireAt(QPoint cell)
     }
     if (target.Decks > 0)
         MarkShipSunk(col, row, EnemyBoard);
-    Label4->setText(QString::number(CountHitDecks(EnemyBoard)));
+    SpeakPlayerShot(cell, fired);
+    ShowScore(Label4, CountHitDecks(EnemyBoard));
     if (IsFleetSunk(EnemyBoard)) {
         Situation->stop();
         RedrawBoardState(Sea2, EnemyBoard);

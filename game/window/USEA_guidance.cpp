@@ -3,6 +3,7 @@
 
 #include "game/window/USEA.h"
 
+#include "game/window/announcer.h"
 #include "game/window/helpwindow.h"
 #include "game/window/mnemonicstyle.h"
 
@@ -53,6 +54,7 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 
 void TFSEA::SetUpGuidance()
 {
+    Announcer = new TAnnouncer(this);
     for (int length = 1; length <= 4; ++length) {
         const QString& name = ShipNames[std::size_t(length - 1)];
         SizeButton(length)->setToolTip(name + QStringLiteral(": ") + PlacingHint);

@@ -58,6 +58,27 @@ bool IsEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Enter on a button clicks it, as Space does.
+class TEnterClicks final : public QObject {
+public:
+    explicit TEnterClicks(QAbstractButton* button) : QObject(button), Button(button) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsEnter(key->key()) || !IsPlainKey(key))
+            return false;
+        Button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* Button;
+};
+
 } // namespace
 
 void TFSEA::SetUpKeyboard()
@@ -70,17 +91,27 @@ void TFSEA::SetUpKeyboard()
 
     connect(Sea, &TBoardControl::KeyDown, this, &TFSEA::SeaKeyDown);
     connect(Sea2, &TBoardControl::KeyDown, this, &TFSEA::Sea2KeyDown);
+    // A screen reader's "press" on an enemy cell is a shot, as a click is.
+    Sea2->SetCellsPressable(true);
+    connect(Sea2, &TBoardControl::CellPressed, this, &TFSEA::FireAt);
     // The focus cell of the left board is the ghost's, wherever the pointer
     // or the keyboard put it.
     const auto followGhost = [this] { Sea->SetFocusCell(DropCell()); };
     connect(Sea, &TImageControl::MouseMove, this, followGhost);
     connect(LocBot, &TImageControl::MouseMove, this, followGhost);
+    // A ship taken from the keyboard starts at the board's focus cell, moved
+    // up as far as it must to lie wholly on the board.
     for (int length = 1; length <= 4; ++length) {
         QToolButton* button = SizeButton(length);
-        connect(button, &QToolButton::clicked, this, [this, button] {
-            Sea->SetFocusCell(DropCell());
-            if (button->hasFocus())
-                Sea->setFocus(Qt::TabFocusReason);
+        button->installEventFilter(new TEnterClicks(button));
+        connect(button, &QToolButton::clicked, this, [this, button, length] {
+            if (!button->hasFocus()) {
+                Sea->SetFocusCell(DropCell());
+                return;
+            }
+            const QPoint cell = Sea->FocusCell();
+            MoveGhostTo(QPoint(cell.x(), std::min(cell.y(), BoardSize + 1 - length)));
+            Sea->setFocus(Qt::TabFocusReason);
         });
     }
 }
@@ -133,6 +164,7 @@ void TFSEA::MoveGhostTo(QPoint cell)
     cell.setY(std::clamp(cell.y(), 1, BoardSize));
     SeaMouseMove(TShiftState{}, CellLeft(cell.x()), CellTop(cell.y()));
     Sea->SetFocusCell(cell);
+    SpeakGhost();
 }
 
 void TFSEA::TurnGhost()
@@ -152,8 +184,7 @@ void TFSEA::DropGhost()
 
 void TFSEA::FireAtFocusCell()
 {
-    FireAt(Sea2->FocusCell());
-    Sea2->AnnounceFocusCell(); // a hit keeps the turn, and the focus
+    FireAt(Sea2->FocusCell()); // the spoken line tells what the shot did
 }
 
 // The same length while it is offered, else the next shorter, then the

@@ -9,6 +9,8 @@
 
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Ships of each length in the fleet, lengths 1..4.
@@ -16,6 +18,13 @@ constexpr std::array<std::int32_t, 4> ShipQuota{4, 3, 2, 1};
 
 // The drop point lies this far inside the ghost's first cell.
 constexpr QPoint DropOffset(10, 5);
+
+// Every cell of the ship lies on the board.
+bool ShipOnBoard(QPoint first, int length, int orientation)
+{
+    const QPoint last = first + (orientation == Horizontal ? QPoint(length - 1, 0) : QPoint(0, length - 1));
+    return TBoard::OnBoard(first.x(), first.y()) && TBoard::OnBoard(last.x(), last.y());
+}
 
 // Only the right button alone turns the ghost: no key, no other button, and
 // not the second press of a double-click.
@@ -67,6 +76,7 @@ void TFSEA::ShowGhostShip(int length, int orientation)
     LocBot->FitToPicture();
     LocBot->show();
     LocBot->setEnabled(true);
+    SpeakGhost();
 }
 
 // The pointer's place in Sea becomes the ghost's corner in the panel, also
@@ -106,14 +116,26 @@ void TFSEA::SeaDblClick()
         return;
     }
     if (!TBoard::OnBoard(col, row) ||
-        !CanPlaceShip(col, row, SelectedSize, PlaceHorizontal, PlayerBoard))
+        !CanPlaceShip(col, row, SelectedSize, PlaceHorizontal, PlayerBoard)) {
+        SpeakRefusedDrop(ShipOnBoard(drop, SelectedSize, PlaceHorizontal) ? TDropRefusal::Touching
+                                                                          : TDropRefusal::OffBoard);
         return;
+    }
 
     PlaceShip(col, row, SelectedSize, PlaceHorizontal, PlayerBoard);
     DrawShip(Sea, col, row, SelectedSize, PlaceHorizontal);
     HideGhostShip();
     CountPlacedShip(SelectedSize);
+    SpeakPlacedShip(SelectedSize, drop, ShipsLeft());
     SelectedSize = 0;
+}
+
+std::array<int, 4> TFSEA::ShipsLeft() const
+{
+    std::array<int, 4> left{};
+    for (std::size_t i = 0; i < left.size(); ++i)
+        left[i] = std::max(0, ShipQuota[i] - PlacedCount[i]);
+    return left;
 }
 
 // Hidden, disabled, and the board's own pointer back.

@@ -383,6 +383,7 @@ void TFSEA::ChooseLevel(QAction* item, TLevel level, std::int32_t slack)
     LevelIndex = std::uint8_t(level);
     LevelName = item->text();
     SetGameTitle();
+    SpeakLevel();
 }
 
 void TFSEA::N11Click()
@@ -464,6 +465,7 @@ void TFSEA::THostLink::PlayExplosion(int col, int row)
 
 void TFSEA::THostLink::DrawShotMarker(int col, int row)
 {
+    Window.ComputerTarget = QPoint(col, row);
     Window.DrawShotMarker(Window.Sea, col, row);
 }
 

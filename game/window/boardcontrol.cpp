@@ -1,6 +1,7 @@
 #include "game/window/boardcontrol.h"
 
 #include "game/engine/board.h"
+#include "game/window/announcer.h"
 #include "game/window/boardaccessible.h"
 
 #include <QAccessible>
@@ -100,8 +101,12 @@ void TBoardControl::focusInEvent(QFocusEvent* event)
 {
     TImageControl::focusInEvent(event);
     RegainFocus = false;
+    FocusTakenBack = event->reason() == Qt::OtherFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
     update(CellRect(Focus));
-    AnnounceFocusCell();
+    // Qt reports the board itself as focused after this event; the focus
+    // cell follows it, so that a screen reader ends on the cell.
+    if (TAnnouncer::Listening())
+        QMetaObject::invokeMethod(this, &TBoardControl::AnnounceFocusCell, Qt::QueuedConnection);
 }
 
 // While it is disabled the control no longer counts as enabled, so a loss

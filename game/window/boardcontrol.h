@@ -42,6 +42,15 @@ public:
 
     // It lost the keyboard by being disabled and waits to take it back.
     bool AwaitsFocus() const { return RegainFocus; }
+    // It has the keyboard because it took it back by itself, after a turn
+    // of the other side, not because the player came to it.
+    bool TookFocusBack() const { return FocusTakenBack; }
+
+    // A screen reader may press a cell (the enemy board's: a shot); the
+    // press comes as CellPressed.
+    void SetCellsPressable(bool pressable) { Pressable = pressable; }
+    bool CellsPressable() const { return Pressable; }
+    void PressCell(QPoint cell) { emit CellPressed(cell); }
 
     // "А-1" .. "К-10": the column's letter (А to К without Й), the row.
     static QString CellName(QPoint cell);
@@ -54,6 +63,7 @@ signals:
     // A key pressed while the board has the focus. A receiver that does not
     // accept the event leaves it to the board's parents.
     void KeyDown(QKeyEvent* event);
+    void CellPressed(QPoint cell);
 
 protected:
     bool event(QEvent* event) override;
@@ -74,5 +84,7 @@ private:
     // keyboard has gone elsewhere meanwhile: the player who fires from the
     // keyboard keeps his place across the computer's turn.
     bool RegainFocus = false;
+    bool FocusTakenBack = false;
+    bool Pressable = false;
     QPointer<QWidget> FocusTakenBy;
 };

@@ -41,8 +41,9 @@ note "scale $scale_percent %, main window at $MX,$MY"
 note_start_button_hidden
 
 note "a game: the fleet placed, then the player's turn"
-clean=$shots/start.png
+clean=$work/start.miff
 screenshot "$clean"
+keep_picture "$clean" start.png
 new_game "" "Бурунец,Матрос НЕМО"
 place_fleet
 start_playing
@@ -65,15 +66,16 @@ read -r tx ty < <(client_point $((right_board[0] + 20 * (col - 1) + 3)) $((right
 read -r ax ay < <(awk -v tx="$tx" -v ty="$ty" -v h="$hot_x" -v m="$mid_x" -v k="$hot_y" -v n="$mid_y" \
   'function round(v) { return int(v + (v >= 0 ? 0.5 : -0.5)) }
    BEGIN { printf "%d %d\n", round(tx + h + 0.5 - m), round(ty + k + 0.5 - n) }')
-screenshot "$work/before.png"
+screenshot "$work/before.miff"
 click_at "$ax" "$ay"
 cell_changed() {
-  screenshot "$shots/shot.png"
-  crop "$work/before.png" "$(cell_area right "$1" "$2")" "$work/cell-before.png"
-  crop "$shots/shot.png" "$(cell_area right "$1" "$2")" "$work/cell-after.png"
+  screenshot "$work/shot.miff"
+  crop "$work/before.miff" "$(cell_area right "$1" "$2")" "$work/cell-before.png"
+  crop "$work/shot.miff" "$(cell_area right "$1" "$2")" "$work/cell-after.png"
   (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20))
 }
-await 10 cell_changed $col $row || fail "the shot aimed 3 pixels inside cell $col,$row did not hit it (see $shots/shot.png)"
+await 10 cell_changed $col $row ||
+  { keep_picture "$work/shot.miff" shot.png; fail "the shot aimed 3 pixels inside cell $col,$row did not hit it (see $shots/shot.png)"; }
 # The explosion spreads over the neighbours for a moment; the mark it
 # leaves is in the cell aimed at alone. (The computer's turn that may
 # follow a miss fires at the other board.)
@@ -83,7 +85,10 @@ neighbours_untouched() {
     ! cell_changed $neighbour || return 1
   done
 }
-await 10 neighbours_untouched || fail "the shot aimed at cell $col,$row left its mark beside it (see $shots/shot.png)"
-cell_changed $col $row || fail "the shot aimed 3 pixels inside cell $col,$row did not hit it (see $shots/shot.png)"
+await 10 neighbours_untouched ||
+  { keep_picture "$work/shot.miff" shot.png; fail "the shot aimed at cell $col,$row left its mark beside it (see $shots/shot.png)"; }
+cell_changed $col $row ||
+  { keep_picture "$work/shot.miff" shot.png; fail "the shot aimed 3 pixels inside cell $col,$row did not hit it (see $shots/shot.png)"; }
+keep_picture "$work/shot.miff" shot.png
 
 echo "PASS: the sight aims where it is drawn at $scale_percent %; screenshots in $shots"

@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# Two games of kelvora played from the keyboard alone, through xdotool key
-# on an X server of its own; the pointer never moves. The keyboard is a
+# A game of kelvora played from the keyboard alone, through xdotool key on
+# an X server of its own; the pointer never moves. The keyboard is a
 # Russian one with the Latin layout beside it, as a Russian player has, and
 # the keys are the ones he presses: the letters come from the Russian
 # layout, so the shortcuts are found through the Latin one.
 #
-# F1 opens the help window "Как играть", Esc closes it. Alt+О opens
-# "Опции", where the level is chosen with the arrows. Ctrl+N starts a new
-# game and the name is typed. Tab leads to "X4"; each ship is taken with
-# Space, led to its cell with Home, PgUp and the arrows, turned with R and
-# dropped with Enter, after which the keyboard is back on the next size
-# button. "Начать игру" comes with the keyboard on it and is pressed with
-# Space; the cells of the enemy board are fired at in turn, the frame led
-# there by the arrows, the shot fired by Enter. The message is closed with
-# Enter, the hall of fame with Space on its "Выход".
+# Alt+О opens "Опции", where the level is chosen with the arrows. Ctrl+N
+# starts a new game and the name is typed. Tab leads to "X4"; each ship is
+# taken with Space, led to its cell with Home, PgUp and the arrows, turned
+# with R and dropped with Enter, after which the keyboard is back on the
+# next size button. "Начать игру" comes with the keyboard on it and is
+# pressed with Space; the cells of the enemy board are fired at in turn, the
+# frame led there by the arrows, the shot fired by Enter. The message is
+# closed with Enter, the hall of fame with Space on its "Выход".
 #
-# The first game, at "Нептун", is played out. The second, at "Юнга", goes
-# over several turns of the computer, the keyboard back on the enemy board
-# after each, and is stopped from the menu by Alt+Ф; it is not recorded.
-# Ctrl+Q then ends the program, and the results file must hold the first
-# game, with its shots.
+# --game played: F1 opens the help window "Как играть", Esc closes it; the
+#   game, at "Нептун", is played out. Ctrl+N then proposes the same name,
+#   and three Tabs from "Новая Игра" lead to "X4"; Ctrl+Q during that
+#   placement ends the program, and the results file must hold the first
+#   game, with its shots.
+# --game stopped: the game, at "Юнга", goes over several turns of the
+#   computer, the keyboard back on the enemy board after each, and is
+#   stopped from the menu by Alt+Ф; it is not recorded. Ctrl+Q then ends
+#   the program.
 #
-# usage: play_by_keys.sh --program KELVORA --library LIBVESTEL --shots FOLDER
+# usage: play_by_keys.sh --program KELVORA --library LIBVESTEL --game played|stopped --shots FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11session.sh"
@@ -31,16 +34,18 @@ program=
 library=
 alone=false
 shots=
+game=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --program) program=$2; shift 2 ;;
     --library) library=$2; shift 2 ;;
+    --game) game=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     *) fail "unknown argument $1" ;;
   esac
 done
-[[ -x $program && -f $library && -n $shots ]] ||
-  fail "usage: play_by_keys.sh --program KELVORA --library FILE --shots FOLDER"
+[[ -x $program && -f $library && -n $shots && ($game == played || $game == stopped) ]] ||
+  fail "usage: play_by_keys.sh --program KELVORA --library FILE --game played|stopped --shots FOLDER"
 for tool in Xvfb openbox setxkbmap xdotool xwininfo xprop xdpyinfo import convert compare identify iconv; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --tests)"
 done
@@ -87,7 +92,7 @@ place_ship_by_keys() {
   [[ $way == h ]] && keys+=(Cyrillic_ka) # R
   xdotool key --delay $keys_delay space "${keys[@]}" Return
   await 5 ship_drawn_now "$length" "$col" "$row" "$way" ||
-    fail "the ship of $length at $col,$row was not placed by keys (see $shots/placing.png)"
+    { keep_picture "$work/placing.miff" placing.png; fail "the ship of $length at $col,$row was not placed by keys (see $shots/placing.png)"; }
 }
 
 # One shot at cell $1,$2: the frame led there, and once it shows (the
@@ -102,9 +107,9 @@ fire_by_keys() {
   for attempt in $(seq 1 100); do
     [[ -n $(message_window) ]] && return 1
     xdotool key --delay $keys_delay "${keys[@]}"
-    screenshot "$work/before.png"
-    if framed "$col" "$row" "$work/before.png"; then
-      crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
+    screenshot "$work/before.miff"
+    if framed "$col" "$row" "$work/before.miff"; then
+      crop "$work/before.miff" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
       xdotool key Return
       await_shot "$col" "$row" && return 0
       $message_came && return 1
@@ -112,7 +117,8 @@ fire_by_keys() {
     read -r -a keys < <(keys_to_cell "$col" "$row")
     sleep 0.2
   done
-  fail "the shot at $col,$row never took (see $work/before.png)"
+  keep_picture "$work/before.miff" before.png
+  fail "the shot at $col,$row never took (see $shots/before.png)"
 }
 
 # The 72-byte record, read back: the name, wins + losses, the shots.
@@ -181,7 +187,7 @@ fire_in_turn() {
         return 0
       fi
       fired=$((fired + 1))
-      cp "$work/before.png" "$shots/firing.png" # the frame on the last cell fired at
+      cp "$work/before.miff" "$work/firing.miff" # the frame on the last cell fired at
     done
   done
 }
@@ -201,59 +207,87 @@ close_game_windows_by_keys() {
   await_focus "$main" || fail "the main window has no focus after the hall of fame"
 }
 
+# Ctrl+Q; the program must end well. A message and the hall of fame that
+# come on the way (Ctrl+Q during a game) are closed with their keys.
+leave_by_keys() {
+  xdotool key ctrl+Cyrillic_shorti # Q
+  local window
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    if window=$(message_window); then
+      close_message "$window"
+    elif window=$(window_titled "Книга ГЕРОЕВ" 0); then
+      await_focus "$window" || fail "the hall of fame has no focus"
+      xdotool key space
+      await_window_gone "$window" 10 || fail "Space on \"Выход\" did not close the hall of fame"
+    fi
+    sleep 0.1
+  done
+  ! kill -0 "$game_pid" 2>/dev/null || fail "Ctrl+Q did not end the program"
+  local status=0
+  wait "$game_pid" || status=$?
+  [[ $status -eq 0 ]] || fail "the program ended with status $status (see $shots/kelvora.log)"
+}
+
 # --- the scenario -------------------------------------------------------------
 x11_start "$shots"
 setxkbmap -layout ru,us || fail "no ru,us keyboard layout"
 start_game
 note "main window at $MX,$MY, client area at $CX,$CY"
 await_focus "$main" || fail "the main window has no focus"
-clean=$shots/start.png
+clean=$work/start.miff
 screenshot "$clean"
+keep_picture "$clean" start.png
 note_start_button_hidden
 
-note "help"
-xdotool key F1
-help=$(window_titled "Как играть" 10) || fail "F1 opened no help window"
-screenshot "$shots/help.png"
-xdotool key Escape
-await_window_gone "$help" 10 || fail "Esc did not close the help window"
-await_focus "$main" || fail "the main window has no focus after the help"
+if [[ $game == played ]]; then
+  note "help"
+  xdotool key F1
+  help=$(window_titled "Как играть" 10) || fail "F1 opened no help window"
+  screenshot "$shots/help.png"
+  xdotool key Escape
+  await_window_gone "$help" 10 || fail "Esc did not close the help window"
+  await_focus "$main" || fail "the main window has no focus after the help"
 
-note "a game at $level_caption, played out"
-choose_level_by_keys 4 "Бурунец,$level_caption "
-new_game_by_keys "$typed_name" "Бурунец,$level_caption $shown_name"
-# The keyboard is still on the client area: "X1" .. "X4".
-place_fleet_by_keys 4
-screenshot "$shots/fleet.png"
-start_by_keys
-fire_in_turn 100
-$game_over || fail "the game did not end after a shot at every cell"
-first_game_shots=$fired
-note "game over after $fired shots"
-close_game_windows_by_keys first
-cp "$work/play/Wavlorn.dat" "$work/after-first-game.dat" || fail "the first game was not recorded"
+  note "a game at $level_caption, played out"
+  choose_level_by_keys 4 "Бурунец,$level_caption "
+  new_game_by_keys "$typed_name" "Бурунец,$level_caption $shown_name"
+  # The keyboard is still on the client area: "X1" .. "X4".
+  place_fleet_by_keys 4
+  screenshot "$shots/fleet.png"
+  start_by_keys
+  fire_in_turn 100
+  keep_picture "$work/firing.miff" firing.png
+  $game_over || fail "the game did not end after a shot at every cell"
+  note "game over after $fired shots"
+  close_game_windows_by_keys first
 
-note "a game at Юнга, stopped"
-choose_level_by_keys 1 "Бурунец,Юнга $shown_name"
-# "Новая Игра" has the keyboard since the game ended; the name dialog
-# proposes the name, and the keyboard goes on to "X1".
-new_game_by_keys "" "Бурунец,Юнга $shown_name"
-place_fleet_by_keys 3
-start_by_keys
-fire_in_turn 8
-$game_over && fail "the game at Юнга ended within 8 shots"
-note "stopping after $fired shots"
-# "Файл" opens on its first item shown: "Остановить игру".
-xdotool key --delay 100 alt+Cyrillic_ef Return
-close_game_windows_by_keys stopped
-cmp -s "$work/play/Wavlorn.dat" "$work/after-first-game.dat" || fail "the stopped game changed the results file"
+  note "the next game, left by Ctrl+Q while placing"
+  # "Новая Игра" has the keyboard since the game ended; the name dialog
+  # proposes the name, and the keyboard goes on to "X4" in three Tabs.
+  new_game_by_keys "" "Бурунец,$level_caption $shown_name"
+  xdotool key --delay $keys_delay Tab Tab Tab
+  place_ship_by_keys ${fleet[0]}
+  leave_by_keys
+  check_results_file "$fired"
+  echo "PASS: a game of $fired shots by keys; screenshots in $shots"
+else
+  note "a game at Юнга, stopped"
+  choose_level_by_keys 1 "Бурунец,Юнга "
+  new_game_by_keys "$typed_name" "Бурунец,Юнга $shown_name"
+  place_fleet_by_keys 4
+  start_by_keys
+  fire_in_turn 8
+  keep_picture "$work/firing.miff" firing.png
+  $game_over && fail "the game at Юнга ended within 8 shots"
+  note "stopping after $fired shots"
+  # "Файл" opens on its first item shown: "Остановить игру".
+  xdotool key --delay 100 alt+Cyrillic_ef Return
+  close_game_windows_by_keys stopped
+  [[ ! -e $work/play/Wavlorn.dat ]] || fail "the stopped game was recorded"
 
-note "leaving"
-xdotool key ctrl+Cyrillic_shorti # Q
-await 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "Ctrl+Q did not end the program"
-status=0
-wait "$game_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the program ended with status $status (see $shots/kelvora.log)"
-check_results_file "$first_game_shots"
-
-echo "PASS: a game of $first_game_shots shots and a stopped one, by keys; screenshots in $shots"
+  note "leaving"
+  leave_by_keys
+  [[ ! -e $work/play/Wavlorn.dat ]] || fail "leaving recorded a game"
+  echo "PASS: a game stopped after $fired shots, by keys; screenshots in $shots"
+fi

@@ -151,8 +151,9 @@ x11_start "$shots"
 start_game
 note "main window at $MX,$MY, client area at $CX,$CY"
 
-clean=$shots/start.png
+clean=$work/start.miff
 screenshot "$clean"
+keep_picture "$clean" start.png
 check_grid "$clean" left
 check_grid "$clean" right
 note_start_button_hidden

@@ -5,6 +5,7 @@
 #   shots    where screenshots and the game's log go
 #   alone    true when the program runs without its message library
 #   scale_percent  the program's scale factor in percent (100 unless set)
+#   game_bus       the session bus address the game gets (none unless set)
 #   window_class   the class of the program's windows (kelvora unless set)
 #   frame_slack    how far off the middle a window's frame may stand, in the
 #                  window's own pixels (1 unless set)
@@ -69,7 +70,7 @@ check_no_bus_autolaunched() {
 }
 
 # Starts the game in $work/play with settings of its own and no session
-# bus, waits for its main window and for the splash over it to go, and
+# bus but $game_bus, when the caller sets it, waits for its main window and for the splash over it to go, and
 # measures the window. A game whose window never comes has its threads'
 # stacks written to the log before the test fails.
 start_game() {
@@ -80,6 +81,7 @@ start_game() {
     cd "$work/play"
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE
     unset DBUS_SESSION_BUS_ADDRESS
+    [[ -z ${game_bus:-} ]] || export DBUS_SESSION_BUS_ADDRESS=$game_bus
     ((scale_percent == 100)) || export QT_SCALE_FACTOR=$(awk -v p="$scale_percent" 'BEGIN { print p / 100 }')
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LANG=C.UTF-8
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" PATH="$work/bin:$PATH"
@@ -189,28 +191,28 @@ answer_name_dialog() {
 }
 
 # A placed ship, as the screenshot $1 shows it: each of its cells differs
-# from the clean sea of $clean, and each cell of a longer ship shows its
-# olive hull.
+# from the clean sea of $clean in at least 60 pixels, and each cell of a
+# longer ship shows its olive hull in at least 40. The ship's cells are cut
+# out of both pictures in one go and counted cell by cell.
 ship_drawn() {
   local shot=$1 length=$2 col=$3 row=$4 way=$5
-  local c=$col r=$row
-  # The left board cut out once from each screen, so that every cell is
-  # read from a small picture instead of decoding the whole screen again.
-  crop "$shot" "$(board_area left)" "$work/board.png"
-  crop "$clean" "$(board_area left)" "$work/clean-board.png"
-  for ((k = 0; k < length; k++)); do
-    crop "$work/board.png" "$(cell_in_board "$c" "$r")" "$work/cell.png"
-    crop "$work/clean-board.png" "$(cell_in_board "$c" "$r")" "$work/clean-cell.png"
-    (($(pixels_differing "$work/cell.png" "$work/clean-cell.png") >= 60)) || return 1
-    if ((length > 1)); then
-      (($(count_colour "$work/cell.png" "$(px 20)x$(px 20)+0+0" "#808000") >= 40)) || return 1
-    fi
-    if [[ $way == h ]]; then ((++c)); else ((++r)); fi
-  done
+  local side width height box
+  side=$(px 20)
+  if [[ $way == h ]]; then width=$((side * length)) height=$side; else width=$side height=$((side * length)); fi
+  box="${width}x$height+$(px $((20 * (col - 1))))+$(px $((20 * (row - 1))))"
+  convert \( "$shot" -crop "$(board_area left)" +repage -crop "$box" +repage \) \
+    \( "$clean" -crop "$(board_area left)" +repage -crop "$box" +repage \) -depth 8 txt:- |
+    awk -v side="$side" -v cells="$length" -v way="$way" '
+      /^#/ { picture++; next }
+      { split($1, at, /[,:]/); cell = int((way == "h" ? at[1] : at[2]) / side)
+        if (picture == 1) { drawn[$1] = $3; if ($3 == "#808000") hull[cell]++ }
+        else if (drawn[$1] != $3) changed[cell]++ }
+      END { for (k = 0; k < cells; k++)
+              if (changed[k] < 60 || (cells > 1 && hull[k] < 40)) exit 1 }'
 }
 
 ship_drawn_now() {
-  screenshot "$shots/placing.png" && ship_drawn "$shots/placing.png" "$@"
+  screenshot "$work/placing.miff" && ship_drawn "$work/placing.miff" "$@"
 }
 
 # Size button, the pointer to the cell (the ghost's corner follows it and
@@ -233,6 +235,7 @@ place_ship() {
     await 5 ship_drawn_now "$length" "$col" "$row" "$way" && return 0
     xdotool mousemove "$x" "$y"
   done
+  keep_picture "$work/placing.miff" placing.png
   fail "the ship of $length at $col,$row was not placed (see $shots/placing.png)"
 }
 
@@ -244,8 +247,8 @@ place_fleet() {
 }
 
 start_button_shown() {
-  screenshot "$work/now.png"
-  crop "$work/now.png" "$(start_button_area)" "$work/start-button.png"
+  screenshot "$work/now.miff"
+  crop "$work/now.miff" "$(start_button_area)" "$work/start-button.png"
   (($(pixels_differing "$work/no-start-button.png" "$work/start-button.png") > 100))
 }
 
@@ -255,8 +258,8 @@ start_button_hidden() {
 
 # Remembers how the place of "Начать игру" looks while the button is hidden.
 note_start_button_hidden() {
-  screenshot "$work/now.png"
-  crop "$work/now.png" "$(start_button_area)" "$work/no-start-button.png"
+  screenshot "$work/now.miff"
+  crop "$work/now.miff" "$(start_button_area)" "$work/no-start-button.png"
 }
 
 # Clicks "Начать игру", once it shows, and waits for it to go.
@@ -281,8 +284,8 @@ message_window() {
 # when the game's message came instead.
 fire_at() {
   local col=$1 row=$2 x y
-  screenshot "$work/before.png"
-  crop "$work/before.png" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
+  screenshot "$work/before.miff"
+  crop "$work/before.miff" "$(cell_area right "$col" "$row")" "$work/cell-before.png"
   read -r x y < <(client_point $((right_board[0] + 20 * (col - 1) + 10)) $((right_board[1] + 20 * (row - 1) + 10)))
   for attempt in $(seq 1 15); do
     [[ -n $(message_window) ]] && return 1
@@ -290,7 +293,8 @@ fire_at() {
     await_shot "$col" "$row" && return 0
     $message_came && return 1
   done
-  fail "the shot at $col,$row never took (see $work/after.png)"
+  keep_picture "$work/after.miff" after.png
+  fail "the shot at $col,$row never took (see $shots/after.png)"
 }
 
 # Waits up to three seconds for cell $1,$2 of the right board to differ
@@ -304,8 +308,8 @@ await_shot() {
       message_came=true
       return 1
     fi
-    screenshot "$work/after.png"
-    crop "$work/after.png" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
+    screenshot "$work/after.miff"
+    crop "$work/after.miff" "$(cell_area right "$col" "$row")" "$work/cell-after.png"
     (($(pixels_differing "$work/cell-before.png" "$work/cell-after.png") > 20)) && return 0
     sleep 0.1
   done

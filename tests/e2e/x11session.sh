@@ -10,8 +10,33 @@ fail() {
   exit 1
 }
 
+# The step the scenario is at, as note last named it.
+step="the start"
+
+scenario_start=$EPOCHREALTIME
+
+# Names the step the scenario comes to, with the seconds since it began.
 note() {
-  echo "-- $*"
+  step=$*
+  awk -v now="$EPOCHREALTIME" -v start="$scenario_start" -v what="$*" \
+    'BEGIN { printf "-- %5.1f s  %s\n", now - start, what }'
+}
+
+# Fails the scenario, naming its step, when it still runs after $1 seconds:
+# well inside the suite's time-out, so a stuck game says where it stuck.
+# The watch is a shell of its own that waits on a pipe nobody writes to.
+x11_deadline() {
+  local seconds=$1 fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  (
+    exec 3<>"$fifo"
+    rm -f "$fifo"
+    read -r -t "$seconds" <&3 || true
+    kill -USR1 $$ 2>/dev/null
+  ) &
+  x11_track $!
+  trap 'fail "still at \"$step\" after '"$seconds"' s"' USR1
 }
 
 # Retries the command that follows every tenth of a second, for at most $1
@@ -61,6 +86,7 @@ x11_track() {
 # exports DISPLAY. Logs go to folder $1.
 x11_start() {
   local logs=$1
+  x11_deadline "${E2E_DEADLINE_SECONDS:-180}"
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
@@ -174,9 +200,16 @@ double_click_at() {
   xdotool mousemove $(($1 - 1)) $(($2 - 1)) mousemove "$1" "$2" click --repeat 2 --delay 80 1
 }
 
-# The whole screen into file $1.
+# The whole screen into file $1. Pictures that only the scenario reads go
+# to .miff files, which are written and read many times faster than PNG;
+# keep_picture turns one into a PNG among the screenshots.
 screenshot() {
   import -window root "$1"
+}
+
+# Picture $1 as PNG file $2 of the screenshots folder.
+keep_picture() {
+  convert "$1" "$shots/$2"
 }
 
 # Part of picture $1 (WxH+X+Y in $2) into file $3.

@@ -29,7 +29,7 @@ public:
     using TCondition = std::function<bool()>;
     using TAction = std::function<void()>;
 
-    explicit TGameDriver(TFSEA& window, int deadlineMs = 60000);
+    explicit TGameDriver(TFSEA& window, int deadlineMs = 20000);
 
     // When ready() holds, act() runs and must return before the next step.
     TGameDriver& Then(const QString& what, TCondition ready, TAction act);

@@ -44,12 +44,14 @@ T* ActiveModal()
 // Shows the window and waits until it is on the screen.
 void ShowWindow(TFSEA& window);
 
-// Runs the driver's steps to their end, within a bound; a driver that gave
-// up fails the test with the step it was waiting at.
+// Runs the driver's steps to their end, within a bound inside the suite's
+// time-out; a driver that gave up, or is still waiting at the bound, fails
+// the test with the step it was waiting at.
 #define DRIVE(driver)                                                        \
     do {                                                                     \
         (driver).Start();                                                    \
-        QTRY_VERIFY_WITH_TIMEOUT((driver).Finished(), 120000);               \
+        if (!QTest::qWaitFor([&] { return (driver).Finished(); }, 30000))    \
+            (driver).GiveUp();                                               \
         QVERIFY2(!(driver).TimedOut(), qPrintable((driver).Stuck()));        \
     } while (false)
 

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -102,6 +103,17 @@ void ShowActive(TFSEA& w)
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
+// The rest of a game once its test is done with it: stopped, its message
+// and the hall of fame closed.
+void StepStopAndClose(TGameDriver& driver, TFSEA& w)
+{
+    driver.Then(QStringLiteral("stop the game"), [&w] { return PlayersTurn(w); }, [&w] { w.N16->trigger(); });
+    driver.Then(QStringLiteral("close the message"), [] { return ActiveModal<QMessageBox>() != nullptr; },
+                [] { ActiveModal<QMessageBox>()->close(); });
+    driver.Then(QStringLiteral("close the hall of fame"), [] { return ActiveModal<TFHero>() != nullptr; },
+                [] { ActiveModal<TFHero>()->close(); });
+}
+
 } // namespace
 
 class TestKeyboard : public QObject {
@@ -114,6 +126,13 @@ private slots:
     void mouseGameTakesNoFocus();
     void focusCellKeys_data();
     void focusCellKeys();
+    void placementKeys();
+    void keysWithModifiersSkipTheEnemyBoard_data();
+    void keysWithModifiersSkipTheEnemyBoard();
+    void keyboardShotIsTold();
+    void focusedCellFollowsTheKeyboard();
+    void cellAtScreenPoint_data();
+    void cellAtScreenPoint();
     void focusFrame();
     void namesAndTooltips();
     void cellDescriptions_data();
@@ -321,6 +340,145 @@ void TestKeyboard::focusCellKeys()
     QVERIFY(board->focusChild()->state().focused);
     QCOMPARE(board->indexOfChild(board->focusChild()), TBoardControl::CellIndex(to));
     QCOMPARE(w.PlayerShots, 0); // moving the frame fires nothing
+}
+
+// While a ship is being placed: keys with Ctrl or Alt held leave the ghost
+// where it is, as it is, and drop nothing; Esc hands the keyboard back to
+// the ship's size button, the ship still chosen.
+void TestKeyboard::placementKeys()
+{
+    TTestWindow w;
+    ShowActive(w);
+    TGameDriver driver(w);
+    StepNewGame(driver, w);
+    driver.Then(QStringLiteral("keys on the board"), [&w] { return Placing(w); }, [&w] {
+        Activate(&w);
+        TabTo(SizeButton(w, 3));
+        Press(Qt::Key_Space);
+        GoToCell(4, 4);
+        const QPoint cell = w.Sea->FocusCell();
+        const int way = w.PlaceHorizontal;
+        const QList<QPair<int, Qt::KeyboardModifiers>> held{
+            {Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_Down, Qt::AltModifier},
+            {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Return, Qt::AltModifier},
+            {Qt::Key_Space, Qt::ControlModifier}, {Qt::Key_Left, Qt::AltModifier}};
+        for (const auto& [key, modifiers] : held) {
+            Press(key, modifiers);
+            const QString pressed = QKeySequence(int(modifiers) | key).toString();
+            QVERIFY2(w.Sea->FocusCell() == cell, qPrintable(pressed));
+            QVERIFY2(w.PlaceHorizontal == way, qPrintable(pressed));
+            QVERIFY2(w.SelectedSize == 3, qPrintable(pressed));
+            QVERIFY2(ShipCells(w.PlayerBoard).isEmpty(), qPrintable(pressed));
+            QVERIFY2(w.Sea->hasFocus(), qPrintable(pressed));
+        }
+        Press(Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SizeButton(w, 3)));
+        QCOMPARE(w.SelectedSize, 3);
+        QVERIFY(ShipCells(w.PlayerBoard).isEmpty());
+    });
+    driver.Then(QStringLiteral("stop the placement"), [&w] { return Placing(w); }, [&w] { w.N16->trigger(); });
+    StepStartGame(driver, w);
+    StepStopAndClose(driver, w);
+    DRIVE(driver);
+}
+
+void TestKeyboard::keysWithModifiersSkipTheEnemyBoard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier);
+}
+
+// Keys with Ctrl or Alt held belong to the menu: they move no focus cell.
+void TestKeyboard::keysWithModifiersSkipTheEnemyBoard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TTestWindow w;
+    ShowActive(w);
+    w.Sea2->setEnabled(true);
+    w.Sea2->setFocus(Qt::TabFocusReason);
+    w.Sea2->SetFocusCell(QPoint(5, 5));
+    Press(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.Sea2->FocusCell(), QPoint(5, 5));
+    QVERIFY(w.Sea2->hasFocus());
+}
+
+// A hit from the keyboard keeps the turn and the focus: a screen reader
+// finds the same cell current, and reads it as hit.
+void TestKeyboard::keyboardShotIsTold()
+{
+    TTestWindow w;
+    ShowActive(w);
+    TGameDriver driver(w);
+    StepNewGame(driver, w);
+    StepPlaceFleet(driver, w);
+    StepStartGame(driver, w);
+    driver.Then(QStringLiteral("a hit by keys"), [&w] { return PlayersTurn(w); }, [&w] {
+        QPoint target;
+        for (const QPoint cell : ShipCells(w.EnemyBoard))
+            if (w.EnemyBoard.at(cell.x(), cell.y()).Decks > 1)
+                target = cell;
+        Activate(&w);
+        w.Sea2->setFocus(Qt::TabFocusReason);
+        GoToCell(target.x(), target.y());
+        Press(Qt::Key_Return);
+        QVERIFY(w.Sea2->hasFocus());
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Sea2);
+        QAccessibleInterface* current = board->focusChild();
+        QVERIFY(current);
+        QCOMPARE(board->indexOfChild(current), TBoardControl::CellIndex(target));
+        QVERIFY(current->state().focused);
+        QCOMPARE(current->text(QAccessible::Description), QStringLiteral("попадание"));
+    });
+    StepStopAndClose(driver, w);
+    DRIVE(driver);
+}
+
+// The focus cell counts as focused only while its board has the keyboard.
+void TestKeyboard::focusedCellFollowsTheKeyboard()
+{
+    TTestWindow w;
+    ShowActive(w);
+    w.Sea2->setEnabled(true);
+    w.Sea2->SetFocusCell(QPoint(3, 8));
+    QAccessibleInterface* cell =
+        QAccessible::queryAccessibleInterface(w.Sea2)->child(TBoardControl::CellIndex(QPoint(3, 8)));
+    w.Sea2->setFocus(Qt::TabFocusReason);
+    QVERIFY(cell->state().focused);
+    w.Button1->setFocus(Qt::TabFocusReason);
+    QVERIFY(!w.Sea2->hasFocus());
+    QVERIFY(!cell->state().focused);
+    QVERIFY(cell->state().active);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Sea2)->focusChild(), nullptr);
+}
+
+void TestKeyboard::cellAtScreenPoint_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("first") << QPoint(1, 1);
+    QTest::newRow("last") << QPoint(10, 10);
+    QTest::newRow("inner") << QPoint(4, 7);
+    QTest::newRow("last column") << QPoint(10, 2);
+}
+
+// A screen reader's point on the screen finds the cell under it.
+void TestKeyboard::cellAtScreenPoint()
+{
+    QFETCH(QPoint, cell);
+    TTestWindow w;
+    ShowActive(w);
+    for (TBoardControl* picture : {w.Sea, w.Sea2}) {
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(picture);
+        const QPoint centre = picture->mapToGlobal(picture->CellRect(cell).center());
+        QCOMPARE(board->childAt(centre.x(), centre.y()), board->child(TBoardControl::CellIndex(cell)));
+        QCOMPARE(board->child(TBoardControl::CellIndex(cell))->rect().center(), centre);
+    }
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Sea2);
+    const QPoint beside = w.Sea2->mapToGlobal(QPoint(w.Sea2->width() + 5, 5));
+    QCOMPARE(board->childAt(beside.x(), beside.y()), nullptr);
 }
 
 // The frame shows on the screen only while the board has the keyboard, goes

@@ -42,7 +42,7 @@ int RunProgram(TGameDriver& driver)
         driver.GiveUp();
         QCoreApplication::exit(1);
     });
-    bound.start(90000);
+    bound.start(30000);
     driver.Start();
     return QCoreApplication::exec();
 }
@@ -96,8 +96,9 @@ void TestLeaving::leaveWhilePlacing()
     StepPlaceFleet(driver, w, {{1, 1, 4, Horizontal}});
     driver.Then(QStringLiteral("leave"), [&w] { return Placing(w); }, [&w, how] { Leave(w, how); });
 
-    QCOMPARE(RunProgram(driver), 0);
+    const int status = RunProgram(driver);
     QVERIFY2(!driver.TimedOut(), qPrintable(driver.Stuck()));
+    QCOMPARE(status, 0);
     QVERIFY(driver.Finished());
     QVERIFY(!w.isVisible());
     QVERIFY(w.StopRequested);
@@ -139,8 +140,9 @@ void TestLeaving::leaveInPlay()
     int heroLevel = -1;
     StepCloseHallOfFame(driver, &heroLevel);
 
-    QCOMPARE(RunProgram(driver), 0);
+    const int status = RunProgram(driver);
     QVERIFY2(!driver.TimedOut(), qPrintable(driver.Stuck()));
+    QCOMPARE(status, 0);
     QVERIFY(driver.Finished());
     QCOMPARE(message, LossText);
     QCOMPARE(heroLevel, 1);
@@ -181,8 +183,9 @@ void TestLeaving::clickQueuedBehindLeave()
                         button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
                 });
 
-    QCOMPARE(RunProgram(driver), 0);
+    const int status = RunProgram(driver);
     QVERIFY2(!driver.TimedOut(), qPrintable(driver.Stuck()));
+    QCOMPARE(status, 0);
     QVERIFY(!w.isVisible());
     QVERIFY(w.StopRequested);
     QVERIFY2(!w.Timer1->isActive() && w.PlayerShots == 0, "no game was started");

@@ -17,11 +17,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -33,6 +36,19 @@ inline const QString RecordForeverMode = QStringLiteral("--record-forever");
 // writer holds it, prints "locked" and writes nothing; lets go when the
 // parent writes a line, or ends.
 inline const QString HoldLockMode = QStringLiteral("--hold-lock");
+
+// How long a child lives at most. It ends by itself then, whatever its
+// parent does, so a parent that hangs or is killed leaves nothing running,
+// and a lock the child holds goes with it.
+inline constexpr int ChildLifeMilliseconds = 30000;
+
+inline void EndChildAfter(int milliseconds)
+{
+    std::thread([milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        std::_Exit(3);
+    }).detach();
+}
 
 inline std::unique_ptr<QProcess> StartChild(const QStringList& args,
                                            const QString& program = QCoreApplication::applicationFilePath())
@@ -133,6 +149,11 @@ inline QString ProgramCopyIn(const QTemporaryDir& dir)
 inline bool RunRecorderChild(const QStringList& args, int& status)
 {
     const QString mode = args.value(1);
+    // A lock holder may be given the time it holds the lock at most.
+    if (mode == HoldLockMode && args.size() > 2)
+        EndChildAfter(args.value(2).toInt());
+    else if (mode == RecordOnceMode || mode == RecordForeverMode || mode == HoldLockMode)
+        EndChildAfter(ChildLifeMilliseconds);
     if (mode == RecordOnceMode) {
         status = QDir::setCurrent(args.value(2)) ? 0 : 2;
         if (status == 0) {

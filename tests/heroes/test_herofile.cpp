@@ -74,6 +74,7 @@ const QStringList ChildModes = {QStringLiteral("--record-games")};
 int RunChild(const QStringList& args)
 {
     const QString mode = args.value(1);
+    EndChildAfter(ChildLifeMilliseconds);
     if (mode == QLatin1String("--record-games")) {
         const int child = args.value(2).toInt();
         const int games = args.value(3).toInt();
@@ -468,7 +469,7 @@ private slots:
             QVERIFY(process->waitForBytesWritten());
         }
         for (auto& process : processes) {
-            QVERIFY(process->waitForFinished(280000));
+            QVERIFY(process->waitForFinished(ChildLifeMilliseconds));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 0);
         }
@@ -561,10 +562,11 @@ private slots:
     }
 
     // The default wait keeps the window alive: events are handled while
-    // another copy of the game holds the lock.
+    // another copy of the game holds the lock. A wait that handles none
+    // gets the lock when the holder's time is up, and fails here.
     void waitHandlesEvents()
     {
-        auto holder = StartChild({HoldLockMode});
+        auto holder = StartChild({HoldLockMode, QStringLiteral("10000")});
         QCOMPARE(NextLine(*holder), std::optional<QByteArray>("locked"));
         int ticks = 0;
         QTimer ticker;
@@ -596,8 +598,10 @@ private slots:
         QDeadlineTimer deadline(20000);
         bool stoppedHolding = false;
         while (!stoppedHolding && !deadline.hasExpired() && writer->state() == QProcess::Running) {
-            if (LockHolder() != pid)
+            if (LockHolder() != pid) {
+                QThread::usleep(200); // a look five thousand times a second, not a spin
                 continue;
+            }
             ::kill(pid, SIGSTOP);
             QTest::qWait(1);
             stoppedHolding = LockHolder() == pid;
@@ -615,7 +619,7 @@ private slots:
         RecordGameResult(1, SharedLevel, 1, 0, SharedName);
 
         QVERIFY(waits >= 100);
-        QVERIFY(writer->waitForFinished(60000));
+        QVERIFY(writer->waitForFinished(ChildLifeMilliseconds));
         QCOMPARE(writer->exitCode(), 0);
         THeroRecord shared;
         QVERIFY(FindHeroRecord(SharedName, SharedLevel, shared) >= 0);

@@ -5,6 +5,7 @@
 // and links, and nothing is left beside it. Where the suite runs as root,
 // the games run as another player, so that the permissions bind.
 
+#include "game/heroes/herojournal.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -102,6 +103,15 @@ class TestHeroFolders : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
 
+    // Makes the folder "shared" in the current one, which everyone may
+    // enter, and points shared at it.
+    bool MakeSharedFolder(QDir& shared) const
+    {
+        shared.setPath(QDir(current.Path()).filePath(QStringLiteral("shared")));
+        return ::chmod(QFile::encodeName(current.Path()).constData(), 0755) == 0
+            && QDir().mkdir(QStringLiteral("shared"));
+    }
+
 private slots:
     void init() { QVERIFY(current.Enter()); }
     void cleanup() { current.Leave(); }
@@ -123,9 +133,8 @@ private slots:
         QTemporaryDir programs;
         const QString program = ProgramCopyIn(programs);
         QVERIFY(!program.isEmpty());
-        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
-        QVERIFY(QDir().mkdir(QStringLiteral("shared")));
-        const QDir shared(QDir(current.Path()).filePath(QStringLiteral("shared")));
+        QDir shared;
+        QVERIFY(MakeSharedFolder(shared));
         const QString path = shared.filePath(QString::fromLatin1(HeroFileName));
         const QString link = shared.filePath(QStringLiteral("Wavlorn-link.dat"));
         const QByteArray before = ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 4, 5, 6, 7);
@@ -155,6 +164,42 @@ private slots:
         QCOMPARE(after, ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
         QCOMPARE(second.readAll(), after);
         QCOMPARE(FolderEntries(shared), (QStringList{QStringLiteral("Wavlorn-link.dat"), QString::fromLatin1(HeroFileName)}));
+    }
+
+    // Another player's game in a sticky shared folder, where a second name of
+    // the results file stands under the journal's name: he may not remove
+    // it, and it is never emptied, so every record stays.
+    void journalNamedLinkOfTheFileIsNeverEmptied()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can give the folder and the file to their owner");
+        QTemporaryDir programs;
+        const QString program = ProgramCopyIn(programs);
+        QVERIFY(!program.isEmpty());
+        QDir shared;
+        QVERIFY(MakeSharedFolder(shared));
+        const QByteArray path = QFile::encodeName(shared.filePath(QString::fromLatin1(HeroFileName)));
+        const QByteArray journal = QFile::encodeName(shared.filePath(QString::fromLatin1(HeroJournalFileName)));
+        const QByteArray before = ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 4, 5, 6, 7);
+        {
+            QFile file(QFile::decodeName(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        QCOMPARE(::link(path.constData(), journal.constData()), 0);
+        QCOMPARE(::chown(path.constData(), FileOwnerId, PlayersGroupId), 0);
+        QCOMPARE(::chown(QFile::encodeName(shared.path()).constData(), FileOwnerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(path.constData(), 0664), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+
+        const auto found = RunToEnd(AsOtherPlayer(RecordOnceIn(shared.path(), program)));
+
+        ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+        QVERIFY2(found, "the game did not end well");
+        QCOMPARE(*found, QByteArray("3"));
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
     }
 
     // A disk of its own (a small memory disk in a mount namespace), filled

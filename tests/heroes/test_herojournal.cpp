@@ -3,10 +3,12 @@
 // the journal's name. Every game still counts, and nothing stays behind.
 
 #include "game/heroes/herojournal.h"
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
 #include <QTest>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -68,6 +70,35 @@ bool PutUnderJournalName(const QString& what, const QString& victim, const QStri
 #endif
 }
 
+const QString WatchLockMode = QStringLiteral("--watch-lock");
+
+// A child that waits for the writer's lock, looking often. Once it holds
+// the lock it says whether another game's journal comes beside the file
+// (one that is not a second name of the file itself): that game would be
+// writing without the lock. Then it records a game of NEW itself.
+int WatchLock()
+{
+    EndChildAfter(ChildLifeMilliseconds);
+    TNativeFile file;
+    if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update)
+        || file.TryLock() != TNativeFile::TLock::Busy)
+        return 2;
+    PrintLine("watching");
+    while (file.TryLock() != TNativeFile::TLock::Taken)
+        QThread::usleep(200);
+    // Holds the lock a while and keeps looking: a game that writes without
+    // it goes on meanwhile, and its journal comes.
+    bool writing = false;
+    for (int look = 0; look < 100 && !writing; ++look) {
+        TNativeFile journal;
+        writing = journal.Open(JournalName, TNativeFile::TMode::Read) && !journal.SameFileAs(file);
+        QThread::usleep(200);
+    }
+    PrintLine(writing ? "another game writes" : "nobody writes");
+    RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+    return 0;
+}
+
 } // namespace
 
 class TestHeroJournal : public QObject {
@@ -107,6 +138,10 @@ private slots:
         QTest::newRow("a journal cut short is not followed")
             << players << EncodeHeroJournal(bravo).left(100) << players;
         QTest::newRow("a journal with a wrong checksum is not followed") << players << badSum << players;
+        QByteArray otherSum = EncodeHeroJournal({72, 216, RecordBytes("ZULU", 0, 1, 1, 1, 1), BravoAfter()});
+        otherSum[otherSum.size() - 1] = char(otherSum.back() ^ 1);
+        QTest::newRow("a journal with a wrong checksum and other old bytes is not followed")
+            << players << otherSum << players;
         const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter()};
         QTest::newRow("a journal past the end of the file is not followed")
             << players << EncodeHeroJournal(far) << players;
@@ -143,6 +178,24 @@ private slots:
         QCOMPARE(HeroFileBytes(), expected);
     }
 
+    // A torn append is cut back to the size before the killed game, also
+    // when the next game is an existing player's and writes no new slot
+    // over the torn bytes.
+    void tornAppendIsCutBackForAnExistingPlayer()
+    {
+        const QByteArray partial = RecordBytes("DELTA", 0, 1, 1, 1, 1).left(20);
+        const QByteArray echo = RecordBytes("ECHO", 0, 1, 0, 2, 10);
+        QVERIFY(WriteHeroFileBytes(Players() + echo.left(50)));
+        QVERIFY(WriteJournal(EncodeHeroJournal({216, 236, partial, echo})));
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("ALPHA"));
+
+        QByteArray expected = Players() + partial;
+        expected.replace(0, 72, RecordBytes("ALPHA", 0, 2, 2, 5, 14));
+        QCOMPARE(HeroFileBytes(), expected);
+        QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
+    }
+
     void journalRoundTrips()
     {
         const THeroJournalEntry entry{144, 170, QByteArray(26, 'p'), RecordBytes("ECHO", 2, 1, 0, 2, 10)};
@@ -176,6 +229,30 @@ private slots:
         QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 1, 0, 2, 10));
     }
 
+    // Closing a second name of the results file drops the system's lock of
+    // every open of it in the process. A game that settles a journal under
+    // such a name takes the lock again before it writes: another game that
+    // waits for the lock meanwhile never gets in while it writes, and both
+    // games count.
+    void gameWaitingWhileALinkedJournalIsSettledLosesNothing()
+    {
+        QVERIFY(WriteHeroFileBytes(Players()));
+        QCOMPARE(::link(HeroFileName, HeroJournalFileName), 0);
+        TNativeFile held; // the lock, held by this process from the start
+        QVERIFY(held.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update));
+        QCOMPARE(held.TryLock(), TNativeFile::TLock::Taken);
+        auto watcher = StartChild({WatchLockMode});
+        QCOMPARE(NextLine(*watcher), std::optional<QByteArray>("watching"));
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+        held.Close();
+
+        QCOMPARE(NextLine(*watcher), std::optional<QByteArray>("nobody writes"));
+        QVERIFY(watcher->waitForFinished());
+        QCOMPARE(watcher->exitCode(), 0);
+        QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 2, 0, 4, 20));
+        QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
+    }
 #endif
 
     // Whatever lies under the names beside the results file, the game goes
@@ -237,6 +314,8 @@ int main(int argc, char* argv[])
     int status = 0;
     if (RunRecorderChild(QCoreApplication::arguments(), status))
         return status;
+    if (QCoreApplication::arguments().value(1) == WatchLockMode)
+        return WatchLock();
     TestHeroJournal test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,5 +1,5 @@
 // Writers of the results file killed at random moments, a thousand times
-// over: after each kill the next game settles whatever the kill left (the
+// over in four runs of their own, which may run side by side: after each kill the next game settles whatever the kill left (the
 // journal's old bytes go back, or the record that got there whole stays),
 // counts, and leaves nothing beside the file. No game that a writer had
 // finished is ever lost, and no record is ever torn.
@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int Kills = 1000;
+constexpr int Runs = 4;
+constexpr int KillsARun = 250;
 
 const QString Player = QStringLiteral("ЖИВУЧИЙ");
 
@@ -34,12 +35,19 @@ private slots:
     void init() { QVERIFY(current.Enter()); }
     void cleanup() { current.Leave(); }
 
+    void killedWritersLoseAndTearNothing_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (int run = 1; run <= Runs; ++run)
+            QTest::addRow("run %d", run) << unsigned(20261220 + run);
+    }
     void killedWritersLoseAndTearNothing()
     {
-        std::mt19937 random(20261221);
+        QFETCH(unsigned, seed);
+        std::mt19937 random(seed);
         qint64 finished = 0; // games whose writer said they were recorded
         int restored = 0, kept = 0;
-        for (int kill = 0; kill < Kills; ++kill) {
+        for (int kill = 0; kill < KillsARun; ++kill) {
             auto writer = StartChild({RecordForeverMode});
             for (int line = int(random() % 3); line > 0; --line, ++finished)
                 QVERIFY(NextLine(*writer));
@@ -73,7 +81,8 @@ private slots:
             QVERIFY(record.Wins <= finished + kill + 1);
             QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
         }
-        qInfo("%d kills: %d journals put the old record back, %d found the new one whole", Kills, restored, kept);
+        qInfo("%d kills: %d journals put the old record back, %d found the new one whole", KillsARun, restored,
+              kept);
     }
 };
 

@@ -164,6 +164,19 @@ show_backdrop() {
   display -title vestel-backdrop -geometry +0+0 -borderwidth 0 "$work/backdrop.png" &
   backdrop=$!
   timeout 30 xdotool search --sync --onlyvisible --name '^vestel-backdrop$' >/dev/null || fail "no backdrop window"
+  # Shown is not yet drawn, on a busy machine: the screen must have come to
+  # rest before any screenshot is held against it.
+  rm -f "$work/screen-before.miff"
+  await 100 screen_at_rest || fail "the screen does not come to rest under the backdrop"
+}
+# Two screenshots, a moment apart, alike.
+screen_at_rest() {
+  [[ -f $work/screen-before.miff ]] || import -window root "$work/screen-before.miff"
+  import -window root "$work/screen.miff" || return 1
+  local differing
+  differing=$(compare -metric AE "$work/screen.miff" "$work/screen-before.miff" null: 2>&1 || true)
+  mv "$work/screen.miff" "$work/screen-before.miff"
+  [[ $differing == 0 ]]
 }
 remove_backdrop() {
   kill "$backdrop"

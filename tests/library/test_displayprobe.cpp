@@ -10,13 +10,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+const QString ProbeMode = QStringLiteral("--probe");
 
 const QList<QByteArray> Variables = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                      "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
@@ -40,7 +47,7 @@ bool WaylandPluginInstalled()
 // A socket that listens where a compositor would, and never says a word.
 class TSilentCompositor {
 public:
-    bool Listen(const QString& path)
+    bool Listen(const QString& path, int backlog = 8)
     {
         const QByteArray name = QFile::encodeName(path);
         sockaddr_un address {};
@@ -48,16 +55,37 @@ public:
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
         Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         return Socket >= 0 && ::bind(Socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-            && ::listen(Socket, 8) == 0;
+            && ::listen(Socket, backlog) == 0;
+    }
+    // Calls until the queue of calls not yet taken is full, so that the
+    // next one would wait for ever; false if it never fills.
+    bool FillBacklog(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        for (int call = 0; call < 64; ++call) {
+            const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (caller < 0)
+                return false;
+            Callers.push_back(caller);
+            if (::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return errno == EAGAIN;
+        }
+        return false;
     }
     ~TSilentCompositor()
     {
+        for (const int caller : Callers)
+            ::close(caller);
         if (Socket >= 0)
             ::close(Socket);
     }
 
 private:
     int Socket = -1;
+    std::vector<int> Callers;
 };
 
 } // namespace
@@ -115,6 +143,8 @@ private slots:
             << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"XDG_RUNTIME_DIR", runtime}} << false << false;
         QTest::newRow("a compositor listening")
             << TEnvironment{{"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_RUNTIME_DIR", runtime}} << true << true;
+        QTest::newRow("a socket handed over by the compositor")
+            << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_SOCKET", "3"}} << true << true;
         QTest::newRow("a compositor by its absolute path")
             << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", runtime + "/wayland-test"}}
             << true << true;
@@ -132,11 +162,44 @@ private slots:
             qputenv(variable.key().constData(), variable.value());
         QCOMPARE(CanOpenDisplay(), opens);
     }
+
+    // A compositor whose queue of calls is full takes no call: the probe,
+    // in a child of its own, says it does not answer, and does so in time
+    // (a call that waited would wait for ever).
+    void compositorThatTakesNoCallDoesNotHoldTheProbe()
+    {
+        if (!WaylandPluginInstalled())
+            QSKIP("Qt's Wayland platform is not installed");
+        const QString path = Runtime.filePath(QStringLiteral("wayland-full"));
+        TSilentCompositor full;
+        QVERIFY(full.Listen(path, 0));
+        QVERIFY2(full.FillBacklog(path), "the queue of calls never filled");
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QByteArray& name : Variables)
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), path);
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QCoreApplication::applicationFilePath(), {ProbeMode});
+        const bool ended = probe.waitForFinished(20000);
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        QVERIFY2(ended, "the probe still waits on the compositor");
+        QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("no display"));
+    }
 };
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (QCoreApplication::arguments().value(1) == ProbeMode) {
+        std::puts(CanOpenDisplay() ? "display" : "no display");
+        return 0;
+    }
     TestDisplayProbe test;
     return QTest::qExec(&test, argc, argv);
 }

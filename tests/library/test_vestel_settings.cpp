@@ -58,6 +58,15 @@ private slots:
             << "[General]\nOther=" + DeeplyNestedVariant() + "\nModern=Yes\n" << false << QStringLiteral("Yes");
         QTest::newRow("bytes") << QByteArray("[General]\nModern=@ByteArray(Yes)\n") << true << QString();
         QTest::newRow("point") << QByteArray("[General]\nModern=@Point(1 2)\n") << true << QString();
+        QTest::newRow("variant") << QByteArray("[General]\nModern=@Variant(\\0\\0\\0\\x2)\n") << true << QString();
+        QTest::newRow("date and time") << QByteArray("[General]\nModern=@DateTime(\\0\\0\\0\\x10)\n") << true
+                                       << QString();
+        QTest::newRow("rectangle") << QByteArray("[General]\nModern=@Rect(1 2 3 4)\n") << true << QString();
+        QTest::newRow("size") << QByteArray("[General]\nModern=@Size(1 2)\n") << true << QString();
+        QTest::newRow("marker not closed") << QByteArray("[General]\nModern=@ByteArray(Yes\n") << false
+                                           << QStringLiteral("@ByteArray(Yes");
+        QTest::newRow("indented section header")
+            << QByteArray("[General]\nModern=Yes\n  [Other]\nModern=No\n") << false << QStringLiteral("Yes");
         QTest::newRow("deeply nested variant") << "[General]\nModern=" + DeeplyNestedVariant() + "\n" << true
                                                << QString();
     }

@@ -5,12 +5,14 @@
 #include "game/sound/soundcard.h"
 #include "game/sound/sysver.h"
 #include "tests/sound/pitchtrack.h"
+#include "tests/sound/stampedwhistle.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -70,23 +72,24 @@ private slots:
 
     // The whistle changes its pitch every 2 ms, more than twice within one
     // of the device's buffers: each of its 131 tones still sounds, in order,
-    // for about its 2 ms.
+    // from its call to the next. The calls are stamped as they are made, so
+    // a wait that a busy machine stretches stretches the tone with it.
     void whistleSoundsEveryStep()
     {
         SpeakerTone(1000); // the device is open before the recording starts
         SpeakerOff();
         const qint64 from = FileSize() - FileSize() % SampleBytes;
-        PlayExplosionSound();
+        TStampingSpeaker speaker;
+        PlayExplosionSound(speaker, [](int) { return 0; });
+        // The whole whistle, and as much again for what the file lags behind.
+        const auto played = speaker.Calls.back().After - speaker.Calls.front().Before;
+        const int count = int(2 * std::chrono::duration<double>(played).count() * SoundCardRate) + SoundCardRate / 2;
         std::vector<std::int16_t> samples;
-        QVERIFY(SamplesFrom(from, SoundCardRate, samples));
+        QVERIFY(SamplesFrom(from, count, samples));
 
         const std::vector<TTrackedTone> tones = TrackTones(samples, SoundCardRate, Amplitude, WhistlePitches());
-        const QString fault = WhistleFault(tones);
+        const QString fault = StampedWhistleFault(tones, speaker.Calls, SoundCardRate);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        // From the first to the last edge of the whistle: 131 steps of 96
-        // samples, less up to a cycle at either end.
-        const double length = tones.back().LastEdge - tones.front().FirstEdge;
-        QVERIFY2(length > 125 * 96 && length < 137 * 96, qPrintable(QString::number(length)));
     }
 
     // The tone is the interval timer's, from the rounded divisor: 4000 Hz

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,21 @@ using TClock = TToneTimeline::TClock;
 constexpr int Rate = 48000;
 constexpr std::int16_t Amplitude = 5000;
 constexpr int StepSamples = Rate * 2 / 1000;
+const std::uint16_t ToneDivisor = TimerDivisor(1000);
+
+TClock::duration SamplesLong(int count)
+{
+    return std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(double(count) / Rate));
+}
+
+// The index of the first sample that sounds, or -1 for silence.
+int FirstSounding(const std::vector<std::int16_t>& samples)
+{
+    for (int i = 0; i < int(samples.size()); ++i)
+        if (samples[i] != 0)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -62,6 +78,84 @@ private slots:
             QVERIFY2(std::abs(step - StepSamples) <= 35,
                 qPrintable(QStringLiteral("tone %1 lasts %2 samples").arg(k).arg(step)));
         }
+    }
+
+    // A buffer follows the last without a gap while the audio thread lags
+    // behind by no more than the bound; further behind, it ends the delay
+    // before its moment, and what fell between is skipped.
+    void stalledAudioThreadStartsAfreshPastTheBound_data()
+    {
+        QTest::addColumn<int>("lagMs");
+        QTest::newRow("within the bound") << 30;
+        QTest::newRow("past the bound") << 80;
+    }
+    void stalledAudioThreadStartsAfreshPastTheBound()
+    {
+        QFETCH(int, lagMs);
+        const int count = Rate / 100;
+        const TClock::duration length = SamplesLong(count);
+        TToneTimeline timeline(Rate, Amplitude);
+        const TClock::time_point start = TClock::time_point {} + 1h;
+        std::vector<std::int16_t> buffer(count);
+        timeline.Render(buffer.data(), count, start);
+        const TClock::time_point following = start - TToneTimeline::Delay + length;
+
+        const TClock::time_point now = following + TToneTimeline::Delay + std::chrono::milliseconds(lagMs);
+        const TClock::time_point end
+            = std::chrono::milliseconds(lagMs) > TToneTimeline::MaxLag ? now - TToneTimeline::Delay : following;
+        timeline.Change(ToneDivisor, end - length / 2);
+        timeline.Render(buffer.data(), count, now);
+        QVERIFY2(std::abs(FirstSounding(buffer) - count / 2) <= 1, qPrintable(QString::number(FirstSounding(buffer))));
+    }
+
+    // Asked twice at one moment, the second buffer goes on from the first
+    // where that still lies in the past, and covers it again otherwise:
+    // either way a change sounds once, at its moment, and stays.
+    void twoBuffersAtOneMoment_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("changeInSecond");
+        QTest::newRow("shorter than the delay") << Rate / 200 << true;
+        QTest::newRow("longer than the delay") << Rate / 50 << false;
+    }
+    void twoBuffersAtOneMoment()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, changeInSecond);
+        const TClock::duration length = SamplesLong(count);
+        TToneTimeline timeline(Rate, Amplitude);
+        const TClock::time_point now = TClock::time_point {} + 1h;
+        const TClock::time_point firstEnd = now - TToneTimeline::Delay;
+        timeline.Change(ToneDivisor, (changeInSecond ? firstEnd + length : firstEnd) - length / 2);
+
+        std::vector<std::int16_t> first(count);
+        std::vector<std::int16_t> second(count);
+        timeline.Render(first.data(), count, now);
+        timeline.Render(second.data(), count, now);
+        if (changeInSecond) {
+            QCOMPARE(FirstSounding(first), -1);
+            QVERIFY(std::abs(FirstSounding(second) - count / 2) <= 1);
+        } else {
+            QVERIFY(std::abs(FirstSounding(first) - count / 2) <= 1);
+            QVERIFY(FirstSounding(second) >= 0 && FirstSounding(second) <= 1);
+        }
+    }
+
+    // Reset drops the tone that sounds and every change still to come.
+    void resetThenRenderIsSilent()
+    {
+        const int count = Rate / 100;
+        TToneTimeline timeline(Rate, Amplitude);
+        const TClock::time_point now = TClock::time_point {} + 1h;
+        timeline.Change(ToneDivisor, now - 1s);
+        timeline.Change(TimerDivisor(2000), now + 10ms);
+        std::vector<std::int16_t> buffer(count);
+        timeline.Render(buffer.data(), count, now);
+        QVERIFY(FirstSounding(buffer) >= 0 && FirstSounding(buffer) <= 1);
+
+        timeline.Reset();
+        timeline.Render(buffer.data(), count, now + 100ms);
+        QCOMPARE(FirstSounding(buffer), -1);
     }
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+// Keeps Qt from loading OpenGL at start on Wayland, where nothing of the
+// game is drawn with it. Qt 6.4 asks its GL buffer integration (EGL, Mesa,
+// on many machines LLVM: some 50 MB) whether it may draw the window frames
+// itself, as soon as the first window shows. Where the compositor draws the
+// frames, that question is not needed: the program tells Qt to leave the
+// frames to it. Where the compositor draws none (weston, GNOME), Qt keeps
+// its own frames and with them the integration.
+//
+// Call before the application object is made. A player's own choice in
+// QT_WAYLAND_DISABLE_WINDOWDECORATION or QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
+// stands; without a Wayland compositor nothing changes.
+void StartWithoutOpenGl();
+
+// Whether the Wayland compositor the program would connect to offers to
+// draw the frames of its windows (the xdg-decoration protocol). False
+// where there is none, or where the connection is one handed over by the
+// parent (WAYLAND_SOCKET), which only Qt may take.
+bool CompositorDrawsFrames();
