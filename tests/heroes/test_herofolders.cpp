@@ -103,6 +103,7 @@ class TestHeroFolders : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
 
+#ifdef Q_OS_UNIX
     // Makes the folder "shared" in the current one, which everyone may
     // enter, and points shared at it.
     bool MakeSharedFolder(QDir& shared) const
@@ -111,6 +112,7 @@ class TestHeroFolders : public QObject {
         return ::chmod(QFile::encodeName(current.Path()).constData(), 0755) == 0
             && QDir().mkdir(QStringLiteral("shared"));
     }
+#endif
 
 private slots:
     void init() { QVERIFY(current.Enter()); }
