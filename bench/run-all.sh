@@ -2,7 +2,8 @@
 # The program's figures, measured in one run and printed as one table:
 # start-up, memory and libraries against a bare Qt main window with one menu
 # (the floor every Qt program stands on), processor use while the game waits
-# and while it plays,
+# and while it plays, a battle beside a peer game (KDE's KNavalBattle),
+# 200 games in a row with the memory they leave,
 # the computer's target choice, the random layout, the speaker and the
 # results file. Builds the bench preset first (a no-op when it is built).
 #
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 build=build/bench
 
-scripts/install-deps.sh --tests --bench
+scripts/install-deps.sh --tests --bench --peer
 cmake --preset bench >/dev/null
 cmake --build --preset bench --parallel "$(nproc)" >/dev/null
 
@@ -63,6 +64,7 @@ step "speaker: the explosion and an idle sound card"
   --benchmark_format=json >"$logs/sound.json" 2>/dev/null
 json_fields "$logs/sound.json" >"$work/sound"
 explosion_ms=$(fixed "$(field "$work/sound" ExplosionLength/iterations:5/real_time real_time)" 0)
+explosion_cpu_ms=$(fixed "$(field "$work/sound" ExplosionLength/iterations:5/real_time cpu_time)" 1)
 # Processor time over the real time of a second of silence, in % of a core.
 card_share() {
   local name=SilentSoundCard/$1/iterations:3/process_time/real_time
@@ -144,6 +146,30 @@ placement_reach=$(sed -n "s/^placement wait: $reach/p" "$logs/waits.txt" | head 
 shot_reach=$(sed -n "s/^player's turn, both timers running: $reach/p" "$logs/waits.txt" | head -n 1)
 [[ -n $placement_reach && -n $shot_reach ]] || { echo "no move figures in $logs/waits.txt" >&2; exit 1; }
 
+step "a battle of 60 clicks, the game beside KNavalBattle"
+bash bench/battle/bench_battle.sh "$build" >"$logs/battle.txt" 2>&1 ||
+  { echo "bench_battle.sh failed: $(tail -n 1 "$logs/battle.txt")" >&2; exit 1; }
+battle_share() {
+  sed -n "s/^battle processor, $1: \([0-9.]*\) % of one core.*/\1/p" "$logs/battle.txt" | grep . ||
+    { grep -q "^battle processor, $1: not installed" "$logs/battle.txt" && echo "not installed"; } ||
+    { echo "no battle figure of $1 in $logs/battle.txt" >&2; exit 1; }
+}
+battle_game=$(battle_share kelvora)
+battle_peer=$(battle_share knavalbattle)
+
+games=200
+step "$games games in a row through the window (about 20 minutes)"
+"$build/bin/bench_games" "$games" >"$logs/games.txt" 2>&1 ||
+  { echo "bench_games: $(grep -m 1 'hung' "$logs/games.txt" || tail -n 1 "$logs/games.txt")" >&2; exit 1; }
+grep -q '^platform: xcb' "$logs/games.txt" || { echo "bench_games found no X server" >&2; exit 1; }
+games_memory=$(sed -n 's/^resident memory: \([0-9.]*\) MiB before the first game, \([0-9.]*\) after it, \([0-9.]*\) after the last, \([0-9.]*\) at most.*/\2 → \3 MiB (at most \4)/p' "$logs/games.txt")
+games_growth=$(sed -n 's/^growth after the first game: \(-*[0-9.]*\) MiB.*/\1/p' "$logs/games.txt")
+games_seconds=$(sed -n 's/^[0-9]* games in \([0-9]*\) s, none hung/\1/p' "$logs/games.txt")
+games_heap=$(sed -n 's/^heap in use: \([0-9.]*\) MiB after the first game, \([0-9.]*\) after the last/\1 → \2 MiB/p' "$logs/games.txt")
+games_private=$(sed -n 's/^resident parts after the first and the last game: private \([0-9.]*\) → \([0-9.]*\),.*/\1 → \2 MiB/p' "$logs/games.txt")
+games_cpu=$(sed -n 's/^processor: \([0-9.]*\) % of one core over the games/\1/p' "$logs/games.txt")
+[[ -n $games_memory && -n $games_growth && -n $games_seconds && -n $games_cpu && -n $games_heap && -n $games_private ]] || { echo "no figures in $logs/games.txt" >&2; exit 1; }
+
 # --- the waits of a game, through real input --------------------------------
 step "the game waiting for the player's placement and for the player's shot"
 source "$source_dir/tests/e2e/x11session.sh"
@@ -213,21 +239,26 @@ cat <<EOF
 | a pointer move reaching the board, placement wait (median / p90) | $placement_reach µs | at once |
 | a pointer move reaching the board, player's turn (median / p90) | $shot_reach µs | at once |
 | processor, both timers over 20 hit cells a board | $timers_cpu % of a core | |
+| processor during a battle, 60 clicks 0.4 s apart, against KNavalBattle | $battle_game % / $battle_peer % of a core | ≤ 9.2 % (0.15 × 61 %) |
+| $games games in a row through the window, at "Нептун": none hung | $games_seconds s, processor $games_cpu % of a core | each ≤ 120 s |
+| resident memory after the first and after the last of those games | $games_memory | flat |
+| growth of resident memory after the first game, over $((games - 1)) games | $games_growth MiB | flat |
+| private resident memory (RssAnon) and heap in use (malloc) after the first and after the last of those games | $games_private; $games_heap | flat |
 | one redraw pass over 20 hit cells (median) | $redraw_us µs | |
 | target choice, Юнга (median / p99) | ${choice_median[0]} / ${choice_p99[0]} µs | |
 | target choice, Матрос (median / p99) | ${choice_median[1]} / ${choice_p99[1]} µs | |
 | target choice, Капитан (median / p99) | ${choice_median[2]} / ${choice_p99[2]} µs | |
 | target choice, Нептун (median / p99) | ${choice_median[3]} / ${choice_p99[3]} µs | |
 | random fleet layout (median) | $layout_us µs | |
-| explosion sound, its waits from start to end | $explosion_ms ms | |
+| explosion sound, its waits from start to end (processor time in them) | $explosion_ms ms ($explosion_cpu_ms ms) | 512 ms |
 | processor, silent sound card open / closed | $card_open / $card_closed % of a core | |
 | recording a game, file of 100 players | ${record_ms[100]} ms | |
 | recording a game, file of 10,000 players | ${record_ms[10000]} ms | |
-| recording a game, file of 1,000,000 players (72 MB) | ${record_ms[1000000]} ms | |
-| one sync of 72 bytes to the same disk (an update makes two) | $sync_ms ms | |
+| recording a game, file of 1,000,000 players (72 MB), the player's second game | ${record_ms[1000000]} ms | ≤ 0.2 × 13.8–20.5 ms |
+| one sync of 72 bytes to the same disk (an update makes three, one of them the folder's) | $sync_ms ms | |
 | hall-of-fame fill, 1000 players | $fill_ms ms | |
-| hall of fame opened on 1,000,000 players, to its first rows painted | $hall_ms ms | < 500 ms |
-| memory while that window is open / after it has gone, above the memory before | $hall_open_mib / $hall_after_mib MiB | < 100 MiB / given back |
+| hall of fame opened on 1,000,000 players, to its first rows painted | $hall_ms ms | ≤ 100 ms |
+| memory while that window is open / after it has gone, above the memory before | $hall_open_mib / $hall_after_mib MiB | ≤ 18 MiB / given back |
 EOF
 echo >&2
 echo "Logs and screenshots in $logs" >&2

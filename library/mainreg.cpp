@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #endif
 
 TSettingTypeError::TSettingTypeError(const QString& name)
@@ -127,7 +128,10 @@ QString ReadSetting(const QString& name)
         return QString();
     if (MarksAnotherType(*value))
         throw TSettingTypeError(name);
-    return QString::fromUtf8(*value);
+    // A byte order mark that starts the value is part of it: the plain
+    // conversion would drop it, and "\uFEFFYes" read as "Yes".
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(*value);
 }
 
 #endif

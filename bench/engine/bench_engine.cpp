@@ -29,6 +29,7 @@ public:
     TLevel CheckedLevel() const override { return Level; }
     int SpacingSlack() const override { return Slack; }
     void ProcessPendingMessages() override { ++Passes; }
+    void WaitForMoreMessages() override { ++Passes; }
     void SetAimingLabelVisible(bool) override { }
     void PlayExplosion(int, int) override { }
     void DrawShotMarker(int, int) override { }

@@ -7,6 +7,9 @@
 //     handler: median, 90th percentile and largest, in µs.
 // Usage: bench_waits [seconds per measurement, default 5]
 
+#include "bench/common/placefleet.h"
+#include "bench/common/processortime.h"
+#include "bench/common/xvfb.h"
 #include "game/window/USEA.h"
 
 #include <QAction>
@@ -19,13 +22,6 @@
 #include <QPointingDevice>
 #include <QTimer>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,57 +29,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// An X server of our own, on a display it picks itself.
-class TXvfb {
-public:
-    TXvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp", "-noreset", nullptr};
-        if (posix_spawnp(&Pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0)
-            Pid = 0;
-        close(fds[1]);
-        pollfd ready{fds[0], POLLIN, 0};
-        char buffer[16] = {};
-        if (Pid > 0 && poll(&ready, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0)
-            Display = std::string(":") + std::to_string(std::atoi(buffer));
-        close(fds[0]);
-    }
-    ~TXvfb()
-    {
-        if (Pid > 0) {
-            kill(Pid, SIGTERM);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    TXvfb(const TXvfb&) = delete;
-    TXvfb& operator=(const TXvfb&) = delete;
-
-    std::string Display; // empty when none could be started
-
-private:
-    pid_t Pid = 0;
-};
-
-double ProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void RunFor(int ms)
 {
@@ -205,26 +154,6 @@ void AcceptNextModal()
     poll->start(20);
 }
 
-// The fleet, dropped through the placement's own handlers.
-void PlaceFleet(TFSEA& w)
-{
-    struct TDrop {
-        int Col, Row, Length;
-    };
-    const TDrop fleet[] = {{1, 1, 4}, {6, 1, 3}, {10, 1, 3}, {1, 6, 2}, {3, 6, 2}, {5, 6, 2},
-                           {8, 6, 1}, {10, 6, 1}, {1, 10, 1}, {10, 10, 1}};
-    for (const TDrop& ship : fleet) {
-        switch (ship.Length) {
-        case 1: w.SpeedButton1Click(); break;
-        case 2: w.SpeedButton2Click(); break;
-        case 3: w.SpeedButton3Click(); break;
-        default: w.SpeedButton4Click(); break;
-        }
-        w.SeaMouseMove({}, w.CellLeft(ship.Col) + 5, w.CellTop(ship.Row) + 5);
-        w.SeaDblClick();
-    }
-}
-
 // Once the wait has settled: its load, then its moves, then what follows.
 void MeasureWait(TMoveTimer& moves, const char* what, int seconds, TThen then)
 {
@@ -239,13 +168,7 @@ int main(int argc, char* argv[])
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const TXvfb xvfb;
-    if (!xvfb.Display.empty()) {
-        setenv("DISPLAY", xvfb.Display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    unsetenv("QT_SCALE_FACTOR");
+    xvfb.UseForQt();
     QApplication app(argc, argv);
     std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()),
                 xvfb.Display.empty() ? " (no Xvfb could be started)" : (" on Xvfb " + xvfb.Display).c_str());

@@ -48,8 +48,9 @@ void WriteFile(int records)
     file.write(bytes);
 }
 
-// A game of the last player: the whole file is read, then the journal and
-// the 72 bytes of the record are each written and synced to the disk.
+// Games of the last player: the first reads the whole file, every later one
+// finds the record in the slot it wrote last time; then the journal, the
+// folder, the 72 bytes of the record and the folder again are synced.
 void UpdateLastRecord(benchmark::State& state)
 {
     WriteFile(int(state.range(0)));
@@ -59,7 +60,7 @@ void UpdateLastRecord(benchmark::State& state)
 BENCHMARK(UpdateLastRecord)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A sparse file of a gigabyte with the player's record last: the update
-// reads it through once and writes 72 bytes.
+// skips the holes and writes 72 bytes.
 void UpdateInSparseFile(benchmark::State& state)
 {
     constexpr qint64 size = qint64(1) << 30;

@@ -49,6 +49,14 @@ TBoardSpacing MeasureSpacing(const TBoard& board)
     return spacing;
 }
 
+// At "Нептун" every try aims at the same ship cell until a message changes
+// the board (the redraw that clears a sunk ship's Decks): while that cell is
+// refused, another try can only come to the same answer.
+bool SameTryUntilMessage(const TBoard& playerBoard, const TBoard& board, bool neptun, int col, int row)
+{
+    return neptun && playerBoard.at(col, row).Decks > 0 && !Untouched(board, col, row);
+}
+
 void RuleOutNeighbours(TBoard& board, int col, int row)
 {
     for (int c = col - 1; c <= col + 1; ++c)
@@ -102,8 +110,12 @@ void TComputerOpponent::ChooseTarget(const TBoard& board, int& col, int& row)
             ++AimCounter;
         }
         // The window's timers run here; the redraw of the player's board is
-        // what drops a just-sunk ship from the aiming.
-        Host.ProcessPendingMessages();
+        // what drops a just-sunk ship from the aiming. A try that cannot
+        // differ before then waits for the next message instead of spinning.
+        if (SameTryUntilMessage(PlayerBoard, board, neptun, col, row))
+            Host.WaitForMoreMessages();
+        else
+            Host.ProcessPendingMessages();
         if (board.at(col, row).State == 0 && PassesSpacingRule(col, row))
             break;
     }

@@ -12,6 +12,9 @@ public:
     virtual TLevel CheckedLevel() const = 0; // the ticked level item
     virtual int SpacingSlack() const = 0;
     virtual void ProcessPendingMessages() = 0; // one non-blocking pass
+    // One pass that, when no message is pending, sleeps until the next one
+    // comes and handles it.
+    virtual void WaitForMoreMessages() = 0;
     virtual void SetAimingLabelVisible(bool visible) = 0; // Label3 "Прицеливаюсь..."
 
     // Drawing on the player's board Sea.

@@ -16,6 +16,10 @@
 #include <QStyle>
 #include <QTableView>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QFont HeroBookFont()
@@ -136,9 +140,19 @@ TFHero::TFHero(QWidget* parent)
 
 // The children go after this destructor has run, and the level box still
 // signals while it goes: none of those signals may reach the handlers.
+// The list of a million players and its view go first: the allocator keeps
+// blocks that large once it has seen such blocks come and go, so they are
+// given back to the system here. The window is hidden before, so that no
+// pointer leaves the list while it is half gone.
 TFHero::~TFHero()
 {
     Rang->disconnect(this);
+    hide();
+    delete HeroList;
+    delete HeroRows;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void TFHero::SelectLevel(int level)

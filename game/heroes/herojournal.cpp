@@ -10,15 +10,17 @@
 
 namespace {
 
-// 0 magic, 8 offset, 16 size before, 24 length of the old bytes,
-// 25 old bytes (72, zero past the length), 97 new bytes (72), 169 SHA-256
-// of everything before it.
-constexpr char Magic[] = "WAVJRNL1";
+// 0 magic, 8 offset, 16 size before, 24 the file's identity (16), 40 length
+// of the old bytes, 41 old bytes (72, zero past the length), 113 new bytes
+// (72), 185 SHA-256 of everything before it.
+constexpr char Magic[] = "WAVJRNL2";
 constexpr int MagicSize = 8;
 constexpr int OffsetAt = 8;
 constexpr int SizeBeforeAt = 16;
-constexpr int BeforeLengthAt = 24;
-constexpr int BeforeAt = 25;
+constexpr int FileAt = 24;
+constexpr int FileSize = 16;
+constexpr int BeforeLengthAt = FileAt + FileSize;
+constexpr int BeforeAt = BeforeLengthAt + 1;
 constexpr int AfterAt = BeforeAt + HeroRecordSize;
 constexpr int ChecksumAt = AfterAt + HeroRecordSize;
 constexpr int JournalSize = ChecksumAt + 32;
@@ -41,6 +43,41 @@ bool IsWhole(const THeroJournalEntry& entry)
         && entry.After.size() == HeroRecordSize;
 }
 
+// Every byte of the slot is the old one or the new one; past the old bytes
+// of an append the file may also end, or hold the zeros of a size that got
+// to the disk before the data.
+bool HoldsOldNewOrMix(QByteArrayView slot, const THeroJournalEntry& entry)
+{
+    for (qsizetype at = 0; at < HeroRecordSize; ++at) {
+        const bool old = at < entry.Before.size();
+        if (at >= slot.size()) {
+            if (old)
+                return false;
+            continue;
+        }
+        const char have = slot[at];
+        if (have != entry.After[at] && have != (old ? entry.Before[at] : '\0'))
+            return false;
+    }
+    return true;
+}
+
+// A journal that lies in the folder by no other name, of this player or of
+// another who may write the results file: it may be emptied or used again.
+// Anything else may be another file under a planted name, and is never
+// touched.
+bool IsWritersJournal(const TNativeFile& journal, const TNativeFile& results)
+{
+    return journal.IsOpen() && journal.LinkCount() == 1 && !journal.SameFileAs(results)
+        && journal.OwnerCanWrite(results);
+}
+
+bool BelongsTo(const TNativeFile& journal, const THeroJournalEntry& entry, const TNativeFile& results)
+{
+    return IsWritersJournal(journal, results) && entry.Offset <= results.Size() && entry.File == results.Identity()
+        && HoldsOldNewOrMix(results.ReadAt(entry.Offset, HeroRecordSize), entry);
+}
+
 // A write that reached the disk whole stays; anything else gives way to
 // the old bytes, and an append is cut off again.
 bool PutBack(TNativeFile& results, const THeroJournalEntry& entry)
@@ -54,16 +91,23 @@ bool PutBack(TNativeFile& results, const THeroJournalEntry& entry)
     return results.SyncData();
 }
 
-bool Clear(const TNativeFile& results, TNativeFile& journal, bool writable)
+// A shared folder may forbid removing another's file; a writers' journal
+// is then emptied, which holds nothing. The removal is not synced: a
+// journal that a power loss brings back is applied to nothing (its slot
+// holds its new bytes, or later ones), and the next game's journal makes
+// the removal last when it syncs the folder.
+void Clear(const TNativeFile& results, TNativeFile& journal)
 {
+    const bool emptiable = IsWritersJournal(journal, results);
+    if (!TNativeFile::Remove(JournalPath()) && emptiable && journal.Resize(0))
+        journal.SyncData();
     journal.Close();
-    if (TNativeFile::Remove(JournalPath()))
-        return true;
-    // A shared folder may forbid removing another's file, not emptying it;
-    // an empty journal holds nothing. A link to the results file is never
-    // emptied.
-    return writable && journal.Open(JournalPath(), TNativeFile::TMode::OwnUpdate)
-        && !journal.SameFileAs(results) && journal.Resize(0);
+}
+
+// A writers' journal left where it cannot be removed takes the next entry.
+bool OpenLeftJournal(TNativeFile& journal, const TNativeFile& results)
+{
+    return journal.Open(JournalPath(), TNativeFile::TMode::Update) && IsWritersJournal(journal, results);
 }
 
 } // namespace
@@ -75,6 +119,7 @@ QByteArray EncodeHeroJournal(const THeroJournalEntry& entry)
     std::copy_n(Magic, MagicSize, raw);
     qToLittleEndian<qint64>(entry.Offset, raw + OffsetAt);
     qToLittleEndian<qint64>(entry.SizeBefore, raw + SizeBeforeAt);
+    std::copy_n(entry.File.constData(), std::min<qsizetype>(entry.File.size(), FileSize), raw + FileAt);
     raw[BeforeLengthAt] = char(std::min<qsizetype>(entry.Before.size(), HeroRecordSize));
     std::copy_n(entry.Before.constData(), quint8(raw[BeforeLengthAt]), raw + BeforeAt);
     std::copy_n(entry.After.constData(), std::min<qsizetype>(entry.After.size(), HeroRecordSize), raw + AfterAt);
@@ -93,6 +138,7 @@ std::optional<THeroJournalEntry> DecodeHeroJournal(QByteArrayView bytes)
     THeroJournalEntry entry;
     entry.Offset = qFromLittleEndian<qint64>(raw + OffsetAt);
     entry.SizeBefore = qFromLittleEndian<qint64>(raw + SizeBeforeAt);
+    entry.File = QByteArray(raw + FileAt, FileSize);
     entry.Before = QByteArray(raw + BeforeAt, beforeLength);
     entry.After = QByteArray(raw + AfterAt, HeroRecordSize);
     if (!IsWhole(entry))
@@ -103,39 +149,44 @@ std::optional<THeroJournalEntry> DecodeHeroJournal(QByteArrayView bytes)
 bool RollBackLeftJournal(TNativeFile& results)
 {
     TNativeFile left;
-    const bool writable = left.Open(JournalPath(), TNativeFile::TMode::OwnUpdate);
-    if (!writable && !left.Open(JournalPath(), TNativeFile::TMode::OwnRead)) {
-        // None, or no journal of ours: a link, a pipe, a directory of the
-        // name. What can go goes; the update then runs without a journal.
+    if (!left.Open(JournalPath(), TNativeFile::TMode::Update)
+        && !left.Open(JournalPath(), TNativeFile::TMode::Read)) {
+        // None, or no journal: a link, a pipe, a directory of the name.
+        // What can go goes; the update then runs without a journal.
         TNativeFile::Remove(JournalPath());
         return true;
     }
-    const auto entry = DecodeHeroJournal(left.ReadAt(0, JournalSize + 1));
     // A journal cut short by a kill was written before the record, so the
-    // record was never touched. One that a stranger put there, or that
-    // reaches past the file, is none of this file's.
-    if (!entry || entry->Offset > results.Size() || !left.OwnerCanWrite(results)
-        || left.SameFileAs(results)) {
-        Clear(results, left, writable);
-        return true;
-    }
-    return PutBack(results, *entry) && Clear(results, left, writable);
+    // record was never touched. One that a stranger put there, or that was
+    // written for another file or another state of this one, is none of
+    // this file's.
+    const auto entry = DecodeHeroJournal(left.ReadAt(0, JournalSize + 1));
+    const bool applies = entry && BelongsTo(left, *entry, results);
+    if (applies && !PutBack(results, *entry))
+        return false;
+    Clear(results, left);
+    return true;
 }
 
 bool WriteHeroJournal(const TNativeFile& results, const THeroJournalEntry& entry)
 {
     TNativeFile journal;
-    if (!journal.Open(JournalPath(), TNativeFile::TMode::CreateNew, &results))
+    if (!journal.Open(JournalPath(), TNativeFile::TMode::CreateNew, &results)
+        && !OpenLeftJournal(journal, results))
         return false;
-    if (journal.WriteAt(0, EncodeHeroJournal(entry)) && journal.SyncData())
+    // The journal's name is on the disk before the record is touched, where
+    // the folder can be synced at all.
+    if (journal.WriteAt(0, EncodeHeroJournal(entry)) && journal.Resize(JournalSize) && journal.SyncData()) {
+        TNativeFile::SyncFolderOf(JournalPath());
         return true;
-    journal.Close();
-    TNativeFile::Remove(JournalPath());
+    }
+    Clear(results, journal);
     return false;
 }
 
 void ClearHeroJournal(const TNativeFile& results)
 {
     TNativeFile journal;
-    Clear(results, journal, true);
+    journal.Open(JournalPath(), TNativeFile::TMode::Update);
+    Clear(results, journal);
 }

@@ -4,6 +4,10 @@
 // disk; once the record is on the disk the journal goes. A journal found at
 // the start of an update is what a killed or crashed update left behind:
 // the old bytes go back, unless the record it was writing got there whole.
+// A journal is applied only to the file it was written for, and only where
+// the slot still holds its old bytes, its new ones or a mix of the two: a
+// journal that outlived its update (a power loss that undid its removal)
+// never undoes a later game.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,6 +24,7 @@ struct THeroJournalEntry {
     qint64 SizeBefore = 0; // the file's size before the write
     QByteArray Before;     // the slot's bytes before, as far as the file reached
     QByteArray After;      // the 72 bytes written
+    QByteArray File;       // which file it was written for, as TNativeFile::Identity tells
 };
 
 // A whole entry with its checksum; anything else decodes to nothing.
@@ -27,12 +32,13 @@ QByteArray EncodeHeroJournal(const THeroJournalEntry& entry);
 std::optional<THeroJournalEntry> DecodeHeroJournal(QByteArrayView bytes);
 
 // Run under the writer's lock before anything is written. Puts back what a
-// left journal says and removes the journal. False when a journal stays
-// that could not be cleared: nothing may be written then, as the next
-// update would roll it back.
+// left journal says and removes it. False when the old bytes could not be
+// put back: nothing may be written then.
 bool RollBackLeftJournal(TNativeFile& results);
 
 // False when no journal could be made (a folder that may not be written,
-// a full disk): the record is then written without one.
+// a full disk, a journal of a stranger that cannot be removed): the record
+// is then written without one. A journal of another writer that could not
+// be removed is used again.
 bool WriteHeroJournal(const TNativeFile& results, const THeroJournalEntry& entry);
 void ClearHeroJournal(const TNativeFile& results);

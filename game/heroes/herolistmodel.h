@@ -1,13 +1,17 @@
 #pragma once
 // The rows of the hall of fame: the players of one level from the results
 // file, each with a rating, wins and losses, in the order of the file. A
-// row holds the record's few fields and nothing of the screen, so a file
-// of a million players opens quickly and its memory goes when the window
-// does.
+// row holds only where its record lies and the rating the fill gave it;
+// the rest is read from the file, kept open, when the row is shown. So a
+// file of a million players opens quickly in a few megabytes, and its
+// memory goes when the window does.
+
+#include "game/heroes/herofile.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
 
 class THeroListModel : public QAbstractTableModel {
@@ -28,14 +32,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct TRow {
-        char Name[50];
-        quint8 NameLength;
-        qint32 Rating;
-        qint32 Wins;
-        qint32 Losses;
-    };
-    QString Cell(const TRow& row, int column) const;
+    // Each row's record index in four bytes, in eight only once a file of
+    // more than four billion records (a sparse one) needs them.
+    class TRecordIndexes {
+    public:
+        void Reserve(size_t rows) { Narrow.reserve(rows); }
+        void Append(qint64 index);
+        qint64 At(size_t row) const { return Wide.empty() ? qint64(Narrow[row]) : Wide[row]; }
+        size_t Size() const { return Wide.empty() ? Narrow.size() : Wide.size(); }
 
-    std::vector<TRow> Rows;
+    private:
+        std::vector<quint32> Narrow;
+        std::vector<qint64> Wide;
+    };
+
+    QString Cell(int row, int column) const;
+
+    std::unique_ptr<THeroFileReader> File;
+    TRecordIndexes Records;
+    std::vector<qint32> Ratings; // each row's rating
+    // The record last read, as a view asks for each cell of a row in turn.
+    mutable qint64 CachedRecord = -1;
+    mutable std::optional<THeroRecord> Cached;
 };

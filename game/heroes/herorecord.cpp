@@ -40,7 +40,9 @@ QByteArray THeroRecord::NameBytes() const
 THeroRecord DecodeHeroRecord(QByteArrayView bytes)
 {
     char raw[HeroRecordSize] = {};
-    std::memcpy(raw, bytes.data(), std::min<qsizetype>(bytes.size(), HeroRecordSize));
+    // An empty view may have no data at all; a short one is padded with zeros.
+    if (!bytes.isEmpty())
+        std::memcpy(raw, bytes.data(), std::min<qsizetype>(bytes.size(), HeroRecordSize));
 
     THeroRecord record;
     record.NameLength = quint8(raw[NameLengthAt]);

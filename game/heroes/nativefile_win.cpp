@@ -10,11 +10,6 @@
 
 namespace {
 
-// The lock covers one byte far past any real results file: Windows bars
-// locked bytes to readers, and the hall of fame of another copy of the
-// game must still read the records.
-constexpr quint64 LockOffset = quint64(1) << 40;
-
 OVERLAPPED At(quint64 offset)
 {
     OVERLAPPED where {};
@@ -27,6 +22,7 @@ DWORD Disposition(TNativeFile::TMode mode)
 {
     switch (mode) {
     case TNativeFile::TMode::UpdateOrCreate:
+    case TNativeFile::TMode::WriteOnlyOrCreate:
         return OPEN_ALWAYS;
     case TNativeFile::TMode::CreateNew:
         return CREATE_NEW;
@@ -37,18 +33,14 @@ DWORD Disposition(TNativeFile::TMode mode)
 
 DWORD Access(TNativeFile::TMode mode)
 {
-    const bool readOnly = mode == TNativeFile::TMode::Read || mode == TNativeFile::TMode::OwnRead;
-    return readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    if (mode == TNativeFile::TMode::WriteOnlyOrCreate)
+        return GENERIC_WRITE;
+    return mode == TNativeFile::TMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
 }
 
 // A link (a reparse point: a symbolic link, a junction, a mount point) is
-// opened as itself where none may be followed, and then refused.
-DWORD Flags(TNativeFile::TMode mode)
-{
-    const bool followsLinks = mode == TNativeFile::TMode::Read || mode == TNativeFile::TMode::Update
-        || mode == TNativeFile::TMode::UpdateOrCreate;
-    return FILE_ATTRIBUTE_NORMAL | (followsLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-}
+// opened as itself, never followed, and then refused.
+constexpr DWORD OpenFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 
 // Only a regular file on a disk: no pipe, device, directory or link.
 bool IsRegularFile(HANDLE handle)
@@ -97,7 +89,7 @@ bool TNativeFile::Open(const QString& path, TMode mode, const TNativeFile*)
     // Others may read, write and remove it meanwhile, as on other systems.
     const HANDLE handle = CreateFileW(name.c_str(), Access(mode),
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      Disposition(mode), Flags(mode), nullptr);
+                                      Disposition(mode), OpenFlags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     if (!IsRegularFile(handle)) {
@@ -118,7 +110,6 @@ void TNativeFile::Close()
     if (Handle)
         CloseHandle(HANDLE(Handle));
     Handle = nullptr;
-    Locked = false;
 }
 
 qint64 TNativeFile::Size() const
@@ -167,15 +158,63 @@ bool TNativeFile::SyncData()
     return FlushFileBuffers(HANDLE(Handle));
 }
 
-TNativeFile::TLock TNativeFile::TryLock()
+qint64 TNativeFile::NextData(qint64 offset) const
 {
-    if (Locked)
-        return TLock::Taken;
-    OVERLAPPED where = At(LockOffset);
-    Locked = LockFileEx(HANDLE(Handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
-    if (Locked)
+    return offset;
+}
+
+qint64 TNativeFile::DataSize() const
+{
+    return Size();
+}
+
+TNativeFile::TLock TNativeFile::TryLock(qint64 offset, TLockKind kind) const
+{
+    OVERLAPPED where = At(quint64(offset));
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == TLockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (LockFileEx(HANDLE(Handle), flags, 0, 1, 0, &where))
         return TLock::Taken;
     return GetLastError() == ERROR_LOCK_VIOLATION ? TLock::Busy : TLock::Unsupported;
+}
+
+void TNativeFile::Unlock(qint64 offset) const
+{
+    OVERLAPPED where = At(quint64(offset));
+    UnlockFileEx(HANDLE(Handle), 0, 1, 0, &where);
+}
+
+bool TNativeFile::HasExclusiveHolder(qint64 offset) const
+{
+    if (TryLock(offset, TLockKind::Shared) != TLock::Taken)
+        return true;
+    Unlock(offset);
+    return false;
+}
+
+QByteArray TNativeFile::Identity() const
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!Handle || !GetFileInformationByHandle(HANDLE(Handle), &info))
+        return QByteArray();
+    const DWORD parts[4] = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, 0};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+
+bool TNativeFile::IsNamedBy(const QString& path) const
+{
+    TNativeFile named;
+    return named.Open(path, TMode::Read) && named.SameFileAs(*this);
+}
+
+int TNativeFile::LinkCount() const
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    return Handle && GetFileInformationByHandle(HANDLE(Handle), &info) ? int(info.nNumberOfLinks) : 0;
+}
+
+bool TNativeFile::HasReadPermission() const
+{
+    return false;
 }
 
 bool TNativeFile::SameFileAs(const TNativeFile& other) const
@@ -204,4 +243,10 @@ bool TNativeFile::OwnerCanWrite(const TNativeFile& other) const
 bool TNativeFile::Remove(const QString& path)
 {
     return DeleteFileW(QDir::toNativeSeparators(path).toStdWString().c_str());
+}
+
+// The system writes a folder's entries through on its own.
+bool TNativeFile::SyncFolderOf(const QString&)
+{
+    return true;
 }

@@ -47,12 +47,13 @@ void SpeakerOff()
         SoundCardOff();
 }
 
-// Spins rather than sleeps: a sleep could last far longer than the 2 ms steps
-// of the whistle. The signed difference keeps a wait whole across the
-// counter's wrap.
+// Sleeps to the moment the counter is due rather than polling it, so the
+// wait costs no processor; the thread handles no message either way. The
+// signed difference keeps a wait whole across the counter's wrap.
 void BusyWait(int ms)
 {
     const std::uint32_t start = TickCount();
-    while (static_cast<std::int32_t>(TickCount() - start) < ms) {
-    }
+    const std::uint32_t due = start + static_cast<std::uint32_t>(ms);
+    while (static_cast<std::int32_t>(TickCount() - start) < ms)
+        SleepUntilTick(due);
 }

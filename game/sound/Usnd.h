@@ -4,6 +4,6 @@
 // Starts a tone of hz Hz that sounds until SpeakerOff or the next tone.
 void SpeakerTone(int hz);
 void SpeakerOff();
-// Waits at least ms milliseconds of the tick counter; never sleeps and
-// handles no message meanwhile.
+// Waits at least ms milliseconds of the tick counter, asleep, and handles
+// no message meanwhile.
 void BusyWait(int ms);

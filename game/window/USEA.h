@@ -144,6 +144,7 @@ public:
         TLevel CheckedLevel() const override;
         int SpacingSlack() const override;
         void ProcessPendingMessages() override;
+        void WaitForMoreMessages() override;
         void SetAimingLabelVisible(bool visible) override;
         void PlayExplosion(int col, int row) override;
         void DrawShotMarker(int col, int row) override;

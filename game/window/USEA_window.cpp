@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -451,6 +452,11 @@ int TFSEA::THostLink::SpacingSlack() const
 void TFSEA::THostLink::ProcessPendingMessages()
 {
     QCoreApplication::processEvents();
+}
+
+void TFSEA::THostLink::WaitForMoreMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TFSEA::THostLink::SetAimingLabelVisible(bool visible)

@@ -1,7 +1,9 @@
 #pragma once
 // The main window as the computer opponent sees it: the timer redraw of the
 // player's board runs every few message passes and clears the Decks of sunk
-// cells once their graves are drawn. It records what the opponent drew and
+// cells once their graves are drawn. A pass that waits for more messages
+// counts as one pass like the others, and as a wait: what a window would
+// sleep through until its next message comes. It records what the opponent drew and
 // every use of the aiming label outside a target choice.
 //
 // A target choice that runs past PassLimit message passes throws
@@ -45,17 +47,12 @@ public:
     TLevel CheckedLevel() const override { return Level; }
     int SpacingSlack() const override { return Slack; }
 
-    void ProcessPendingMessages() override
+    void ProcessPendingMessages() override { Pass(); }
+
+    void WaitForMoreMessages() override
     {
-        ++Passes;
-        if (++PassesThisChoice > PassLimit)
-            throw TRunawayAim("a target choice ran past " + std::to_string(PassLimit) + " message passes");
-        if (!LabelVisible)
-            Faults << QStringLiteral("message pass %1 with the aiming label hidden").arg(Passes);
-        if (RedrawEvery > 0 && Passes % RedrawEvery == 0)
-            RunTimerRedraw();
-        if (OnPass)
-            OnPass(Passes);
+        ++Waits;
+        Pass();
     }
 
     void SetAimingLabelVisible(bool visible) override
@@ -97,7 +94,8 @@ public:
     // less than a runaway loop reaches in a second.
     int PassLimit = 1000000;
 
-    int Passes = 0;
+    int Passes = 0; // message passes, the waits among them
+    int Waits = 0;  // passes that wait for more messages
     int PassesThisChoice = 0;
     int TimerRedraws = 0;
     int TargetChoices = 0; // times the aiming label was shown
@@ -108,6 +106,19 @@ public:
     QStringList Faults;
 
 private:
+    void Pass()
+    {
+        ++Passes;
+        if (++PassesThisChoice > PassLimit)
+            throw TRunawayAim("a target choice ran past " + std::to_string(PassLimit) + " message passes");
+        if (!LabelVisible)
+            Faults << QStringLiteral("message pass %1 with the aiming label hidden").arg(Passes);
+        if (RedrawEvery > 0 && Passes % RedrawEvery == 0)
+            RunTimerRedraw();
+        if (OnPass)
+            OnPass(Passes);
+    }
+
     void NoteDrawing(const char* what)
     {
         if (LabelVisible)

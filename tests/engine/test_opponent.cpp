@@ -54,6 +54,22 @@ const QStringList OrderedFleet {
 const QList<QPoint> NeptunOrder { { 10, 7 }, { 10, 3 }, { 9, 1 }, { 7, 8 }, { 7, 4 }, { 5, 1 }, { 4, 4 },
     { 3, 6 }, { 1, 9 }, { 1, 4 } };
 
+// A ship of four just sunk at the right edge, its Decks not yet cleared by
+// the window's redraw; at "Нептун" the next ship is the one of three in
+// column 7.
+const QStringList SunkBeforeRedraw {
+    "4.333...od",
+    "4.......od",
+    "4..2..2.od",
+    "4..2..2.od",
+    "........oo",
+    "..1...3...",
+    "......3...",
+    "......3...",
+    "1.........",
+    "..........",
+};
+
 // The player's board after the computer fired the given number of shots at
 // a random fleet, with the window's redraw run, as at the start of a turn.
 TBoard MidGameBoard(TLevel level, int slack, std::uint32_t seed, int shots)
@@ -403,6 +419,53 @@ private slots:
             QCOMPARE(host.TargetChoices, 20);
             QVERIFY2(host.Faults.isEmpty(), qPrintable(host.Faults.join('\n')));
         }
+    }
+
+    // While the next try can only aim at the cell just refused, the loop
+    // waits for the next message; where the tries compute, it never waits.
+    void aimWaitsOnlyWhileNothingCanChange_data()
+    {
+        QTest::addColumn<TLevel>("level");
+        QTest::addColumn<int>("slack");
+        QTest::addColumn<QStringList>("picture");
+        QTest::addColumn<int>("redrawEvery");
+        QTest::addColumn<int>("waits");
+
+        QStringList redrawn = SunkBeforeRedraw;
+        for (QString& line : redrawn)
+            line.replace('d', '#');
+        QTest::newRow("Нептун, sunk ship before the redraw, redraw at pass 10") << Neptun << 0 << SunkBeforeRedraw << 10 << 10;
+        QTest::newRow("Нептун, sunk ship before the redraw, redraw at pass 1") << Neptun << 0 << SunkBeforeRedraw << 1 << 1;
+        QTest::newRow("Нептун, sunk ship redrawn") << Neptun << 0 << redrawn << 10 << 0;
+        for (const TLevelRow& level : Levels)
+            if (level.Level != Neptun)
+                QTest::addRow("%s, sunk ship before the redraw", level.Name) << level.Level << level.Slack << SunkBeforeRedraw << 10 << 0;
+    }
+
+    void aimWaitsOnlyWhileNothingCanChange()
+    {
+        QFETCH(TLevel, level);
+        QFETCH(int, slack);
+        QFETCH(QStringList, picture);
+        QFETCH(int, redrawEvery);
+        QFETCH(int, waits);
+
+        TBoard board = BoardFromPicture(picture);
+        TFakeOpponentHost host(board, level, slack);
+        host.RedrawEvery = redrawEvery;
+        TComputerOpponent opponent(board, host);
+        RandSeed(7);
+        int col = 0;
+        int row = 0;
+        QVERIFY_THROWS_NO_EXCEPTION(opponent.ChooseTarget(board, col, row));
+        QCOMPARE(int(board.at(col, row).State), 0);
+        QCOMPARE(host.Waits, waits);
+        if (level == Neptun) {
+            // Only the try that is taken makes a plain pass.
+            QCOMPARE(QPoint(col, row), QPoint(7, 8));
+            QCOMPARE(host.Passes, waits + 1);
+        }
+        QVERIFY2(host.Faults.isEmpty(), qPrintable(host.Faults.join('\n')));
     }
 
     // Ten hits in a row, each sinking a whole ship, however often the

@@ -1,7 +1,7 @@
 // The end of a game and the results file: the end message never waits on
 // another copy of the game that holds the file's lock, and the game is
-// still recorded before the hall of fame opens; a results file that takes
-// no games is told to the player once. Offscreen, scale 1.
+// still recorded before the hall of fame opens; a journal that cannot be
+// cleared keeps no game out. Offscreen, scale 1.
 
 #include "game/heroes/HeroBook.h"
 #include "game/heroes/herojournal.h"
@@ -69,7 +69,7 @@ private slots:
     void init();
     void endMessageNeverWaitsForTheLock_data();
     void endMessageNeverWaitsForTheLock();
-    void stuckJournalIsToldOnce();
+    void stuckJournalKeepsNoGameOut();
 
 private:
     QTemporaryDir Folder; // the current folder, where the results file goes
@@ -161,18 +161,18 @@ void TestRecording::endMessageNeverWaitsForTheLock()
 }
 
 // A journal left beside the results file that the player may neither remove
-// nor empty keeps every game out of the file. The first game that meets it
-// tells the player, in Russian, and names the journal; later games are
-// silent. Where the suite runs as root, the test runs again as another
-// player, so that the permissions bind.
-void TestRecording::stuckJournalIsToldOnce()
+// nor empty, in a folder he may not write: it can never roll a later game
+// back, so it keeps no game out. Both games count, written without a
+// journal, and nothing is told. Where the suite runs as root, the test runs
+// again as another player, so that the permissions bind.
+void TestRecording::stuckJournalKeepsNoGameOut()
 {
 #ifdef Q_OS_UNIX
     if (RunsAsRoot()) {
         QTemporaryDir programs;
         const QString program = ProgramCopyIn(programs);
         QVERIFY(!program.isEmpty());
-        const QStringList test = AsOtherPlayer({program, QStringLiteral("stuckJournalIsToldOnce")});
+        const QStringList test = AsOtherPlayer({program, QStringLiteral("stuckJournalKeepsNoGameOut")});
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(test.first(), test.mid(1));
@@ -200,7 +200,7 @@ void TestRecording::stuckJournalIsToldOnce()
     QVERIFY(WriteHeroFileBytes(stored));
     {
         // Left by an update that wrote its record whole: nothing to put back.
-        THeroJournalEntry entry{0, HeroRecordSize, stored, stored};
+        THeroJournalEntry entry{0, HeroRecordSize, stored, stored, {}};
         QFile journal(QString::fromLatin1(HeroJournalFileName));
         QVERIFY(journal.open(QIODevice::WriteOnly));
         journal.write(EncodeHeroJournal(entry));
@@ -236,12 +236,10 @@ void TestRecording::stuckJournalIsToldOnce()
     DRIVE(driver);
 
     QCOMPARE(halls, 2);
-    QCOMPARE(boxes.size(), 3);
-    const QString notice = boxes[1];
-    QVERIFY2(notice.contains(QStringLiteral("Игра не записана")), qPrintable(notice));
-    QVERIFY2(notice.contains(QDir(shared).absoluteFilePath(QString::fromLatin1(HeroJournalFileName))),
-             qPrintable(notice));
-    QCOMPARE(HeroFileBytes(), stored);
+    QCOMPARE(boxes.size(), 2);
+    for (const QString& box : boxes)
+        QVERIFY2(!box.contains(QStringLiteral("Игра не записана")), qPrintable(box));
+    QCOMPARE(HeroFileBytes(), stored + RecordBytes("\xCD\xC5\xCC\xCE", 3, 0, 2, 0, 2));
 #else
     QSKIP("the folder's permissions are a POSIX test");
 #endif

@@ -7,6 +7,7 @@
 // child modes here are then its own.
 
 #include "game/heroes/herofile.h"
+#include "game/heroes/herolock.h"
 #include "game/heroes/nativefile.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,10 @@ inline const QString HoldLockMode = QStringLiteral("--hold-lock");
 
 // How long a child lives at most. It ends by itself then, whatever its
 // parent does, so a parent that hangs or is killed leaves nothing running,
-// and a lock the child holds goes with it.
-inline constexpr int ChildLifeMilliseconds = 30000;
+// and a lock the child holds goes with it. Long enough for a child's
+// hundreds of games on a busy disk, each of which syncs its journal, its
+// record and its folder.
+inline constexpr int ChildLifeMilliseconds = 90000;
 
 inline void EndChildAfter(int milliseconds)
 {
@@ -114,6 +117,7 @@ inline QStringList RecordOnceIn(const QString& folder, const QString& program = 
 // Ids that belong to no account: the system takes them as they are.
 inline constexpr uid_t FileOwnerId = 4001;
 inline constexpr uid_t OtherPlayerId = 4002;
+inline constexpr uid_t ThirdUserId = 4003;
 inline constexpr gid_t PlayersGroupId = 4000;
 
 inline bool RunsAsRoot()
@@ -121,16 +125,20 @@ inline bool RunsAsRoot()
     return ::geteuid() == 0;
 }
 
+// The command run as `user` of the players' group; only root may.
+inline QStringList AsUser(uid_t user, const QStringList& command)
+{
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user),
+                       QStringLiteral("--regid=%1").arg(PlayersGroupId), QStringLiteral("--clear-groups"),
+                       QStringLiteral("--")}
+        + command;
+}
+
 // The command run as another player of the group where the suite runs as
 // root, so that permissions bind; as it is otherwise.
 inline QStringList AsOtherPlayer(const QStringList& command)
 {
-    if (!RunsAsRoot())
-        return command;
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(OtherPlayerId),
-                       QStringLiteral("--regid=%1").arg(PlayersGroupId), QStringLiteral("--clear-groups"),
-                       QStringLiteral("--")}
-        + command;
+    return RunsAsRoot() ? AsUser(OtherPlayerId, command) : command;
 }
 #endif
 
@@ -168,7 +176,8 @@ inline bool RunRecorderChild(const QStringList& args, int& status)
         status = 2;
         if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::UpdateOrCreate))
             return true;
-        while (file.TryLock() != TNativeFile::TLock::Taken)
+        THeroWriterLock lock;
+        while (lock.TryTake(file) != TNativeFile::TLock::Taken)
             QThread::msleep(1);
         PrintLine("locked");
         WaitForParent();

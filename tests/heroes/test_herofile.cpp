@@ -1,6 +1,10 @@
 // The results file: its byte layout, how games add up, what a damaged file
 // does, and several copies of the game writing at once, killed or stopped.
 
+#include "game/heroes/HeroBook.h"
+#include "game/heroes/herolistmodel.h"
+#include "game/heroes/herolock.h"
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
@@ -8,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -68,7 +73,13 @@ void Record(const TGame& game)
     RecordGameResult(game.Won, game.Level, game.Shots, game.EnemyHits, game.Name);
 }
 
-const QStringList ChildModes = {QStringLiteral("--record-games")};
+const QStringList ChildModes = {QStringLiteral("--record-games"), QStringLiteral("--write-slowly")};
+
+// ЖИВУЧИЙ with as many wins as shots: a record read half written breaks that.
+QByteArray SurvivorRecord(qint32 games)
+{
+    return RecordBytes(HeroNameBytes(QStringLiteral("ЖИВУЧИЙ")), 0, games, 0, 0, games);
+}
 
 // The test binary started again with one of the child modes as its first argument.
 int RunChild(const QStringList& args)
@@ -84,6 +95,30 @@ int RunChild(const QStringList& args)
             Record(ChildGame(number, ChildName(child), child % 4));
         }
         return 0;
+    }
+    if (mode == QLatin1String("--write-slowly")) {
+        // A writer that holds the writers' locks as the game holds them,
+        // but writes its record in pieces, as over a slow network; then the
+        // next game, a moment later.
+        TNativeFile file;
+        if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update))
+            return 2;
+        for (qint32 games = 2;; ++games) {
+            QThread::msleep(1);
+            THeroWriterLock lock;
+            while (lock.TryTake(file) != TNativeFile::TLock::Taken)
+                QThread::msleep(1);
+            const TRecordsGuard writing(file, TNativeFile::TLockKind::Exclusive);
+            const QByteArray record = SurvivorRecord(games);
+            // Apart at the wins and at the shots, each pause far shorter
+            // than a reader's patience.
+            for (const auto& [from, to] : {std::pair{0, 53}, {53, 65}, {65, HeroRecordSize}}) {
+                file.WriteAt(from, record.mid(from, to - from));
+                QThread::usleep(300);
+            }
+            if (games == 2)
+                PrintLine("writing");
+        }
     }
     return 1;
 }
@@ -498,6 +533,44 @@ private slots:
             QCOMPARE(own.EnemyHits, one.EnemyHits);
             QCOMPARE(own.Shots, one.Shots);
         }
+    }
+
+    // Readers race a writer that takes a while over each record: the hall
+    // of fame and the lookup see the record before or after, never half.
+    void readerNeverSeesATornRecord()
+    {
+        QVERIFY(WriteHeroFileBytes(SurvivorRecord(1)));
+        auto writer = StartChild({QStringLiteral("--write-slowly")});
+        const auto stop = qScopeGuard([&] {
+            writer->kill();
+            writer->waitForFinished();
+        });
+        QCOMPARE(NextLine(*writer), std::optional<QByteArray>("writing"));
+        int torn = 0;
+        QSet<qint32> seen;
+        // Each way of reading goes through forty of its records, however
+        // long they take, on its own: none waits in step with the writer.
+        const QDeadlineTimer deadline(60000);
+        while (seen.size() < 40 && !deadline.hasExpired())
+            ForEachHeroRecord([&](qint64, const THeroRecord& record) {
+                torn += EncodeHeroRecord(record) != SurvivorRecord(record.Wins);
+                seen += record.Wins;
+                return true;
+            });
+        QSet<qint32> found;
+        while (found.size() < 40 && !deadline.hasExpired()) {
+            THeroRecord record;
+            torn += FindHeroRecord(QStringLiteral("ЖИВУЧИЙ"), 0, record) != 0
+                || EncodeHeroRecord(record) != SurvivorRecord(record.Wins);
+            found += record.Wins;
+        }
+        THeroListModel list;
+        FillHeroList(&list, 0);
+        QCOMPARE(torn, 0);
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.Caption(0), QStringLiteral("ЖИВУЧИЙ"));
+        QCOMPARE(found.size(), 40);
+        QCOMPARE(seen.size(), 40);
     }
 
     // The system drops a killed writer's lock with the process: the next

@@ -5,11 +5,15 @@
 // and links, and nothing is left beside it. Where the suite runs as root,
 // the games run as another player, so that the permissions bind.
 
+#include "game/heroes/HeroBook.h"
 #include "game/heroes/herojournal.h"
+#include "game/heroes/herolistmodel.h"
+#include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -21,6 +25,8 @@
 namespace {
 
 const QString FullDiskMode = QStringLiteral("--on-full-disk");
+const QString ReadLocksMode = QStringLiteral("--hold-read-locks");
+const QString HugeSparseMode = QStringLiteral("--in-huge-sparse-file");
 constexpr int FullDiskPlayers = 1500;
 
 #ifdef Q_OS_UNIX
@@ -69,6 +75,74 @@ int RecordOnFullDisk(const QString& folder)
     return 0;
 }
 
+// As a user who may only read the results file, in `folder`: a read lock
+// on every byte of it and, where the folder lets him, of a lock file he
+// makes himself, held until the parent says so.
+int HoldReadLocks(const QString& folder)
+{
+    if (!QDir::setCurrent(folder))
+        return 2;
+    struct flock everything {};
+    everything.l_type = F_RDLCK;
+    everything.l_whence = SEEK_SET;
+    const int results = ::open(HeroFileName, O_RDONLY | O_CLOEXEC);
+    if (results < 0 || ::fcntl(results, F_SETLK, &everything) != 0)
+        return 3;
+    const int planted = ::open("Wavlorn.dat-lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (planted >= 0) {
+        ::fchmod(planted, 0666);
+        ::fcntl(planted, F_SETLK, &everything);
+    }
+    PrintLine("locked");
+    WaitForParent();
+    return 0;
+}
+
+// Largest resident memory of this process so far, in MiB.
+long PeakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// In a sparse file of 300 GB with three players, one at the start, one
+// in the middle and one at the end: the hall of fame of level 0, a game of
+// the last player and one of a new player. Prints the rows, where the
+// two records are found, and whether memory stayed within a bound that
+// grows with records, not with the file's size.
+int PlayInHugeSparseFile(const QString& folder)
+{
+    constexpr qint64 size = qint64(300) << 30;
+    const qint64 last = size / HeroRecordSize - 1;
+    if (!QDir::setCurrent(folder))
+        return 2;
+    {
+        QFile file(QString::fromLatin1(HeroFileName));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+            return 3;
+        for (const auto& [index, name] : {std::pair<qint64, QByteArray>{0, "ALPHA"}, {last / 2, "BRAVO"},
+                                          {last, "CHARLIE"}})
+            if (!file.seek(index * HeroRecordSize) || file.write(RecordBytes(name, 0, 1, 1, 2, 20)) != HeroRecordSize)
+                return 4;
+    }
+    THeroListModel list;
+    FillHeroList(&list, 0);
+    RecordGameResult(1, 0, 10, 2, QStringLiteral("CHARLIE"));
+    RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+    THeroRecord charlie, fresh;
+    const qint64 charlieAt = FindHeroRecord(QStringLiteral("CHARLIE"), 0, charlie);
+    const qint64 freshAt = FindHeroRecord(QStringLiteral("NEW"), 0, fresh);
+    PrintLine(QByteArray::number(list.rowCount()) + ' ' + list.Caption(1).toLatin1() + ' '
+              + QByteArray::number(charlieAt) + ' ' + QByteArray::number(charlie.Wins) + ' '
+              + QByteArray::number(freshAt) + ' ' + (PeakMiB() < 400 ? "small" : "large"));
+    return 0;
+}
+
 struct TFileState {
     ino_t Inode = 0;
     uid_t Owner = 0;
@@ -102,6 +176,7 @@ char* toString(const TFileState& state)
 class TestHeroFolders : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
+    QTemporaryDir Programs; // the suite's program where other users may run it
 
 #ifdef Q_OS_UNIX
     // Makes the folder "shared" in the current one, which everyone may
@@ -253,6 +328,161 @@ private slots:
         QCOMPARE(file.read(HeroRecordSize), RecordBytes("\xCD\xC5\xCC\xCE", 0, 5, 5, 8, 17));
         QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
     }
+
+    // A link named as the results file, planted by another user in a
+    // folder of his: nothing is written where it points, nothing is made
+    // there, and the game is lost as to a file that cannot be opened. The
+    // folder is the planter's, so the kernel's own guard of sticky folders
+    // would let the link be followed too.
+    void plantedLinkIsNeverFollowed_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("target");
+        const QList<std::pair<const char*, int>> folders = {
+            {"plain shared folder", 0777}, {"sticky folder", 01777}, {"setgid folder", 02777}};
+        for (const auto& [folder, mode] : folders)
+            for (const char* target : {"own other file", "third user's writable file", "no file yet", "root's file"})
+                QTest::addRow("%s, %s", folder, target) << mode << QString::fromLatin1(target);
+    }
+    void plantedLinkIsNeverFollowed()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(QString, target);
+        if (!RunsAsRoot())
+            QSKIP("only root can play the planter and the player");
+        const QString program = ProgramCopyIn(Programs);
+        QVERIFY(!program.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
+        const QDir here(current.Path());
+        QVERIFY(here.mkdir(QStringLiteral("shared")) && here.mkdir(QStringLiteral("targets")));
+        const QByteArray shared = QFile::encodeName(here.filePath(QStringLiteral("shared")));
+        const QByteArray targets = QFile::encodeName(here.filePath(QStringLiteral("targets")));
+        QCOMPARE(::chown(shared.constData(), OtherPlayerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(shared.constData(), mode_t(folderMode)), 0);
+        QCOMPARE(::chown(targets.constData(), FileOwnerId, PlayersGroupId), 0);
+        const QByteArray pointed = targets + "/pointed";
+        const QByteArray bytes = ManyPlayers(3);
+        const bool rootPlays = target == u"root's file";
+        if (target != u"no file yet") {
+            QFile file(QFile::decodeName(pointed));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            const uid_t owner = rootPlays ? 0 : target == u"own other file" ? FileOwnerId : ThirdUserId;
+            QCOMPARE(::chown(pointed.constData(), owner, rootPlays ? 0 : PlayersGroupId), 0);
+            QCOMPARE(::chmod(pointed.constData(), target == u"own other file" || rootPlays ? 0644 : 0666), 0);
+        }
+        const QByteArray link = shared + "/" + HeroFileName;
+        QCOMPARE(::symlink(pointed.constData(), link.constData()), 0);
+        QCOMPARE(::lchown(link.constData(), OtherPlayerId, PlayersGroupId), 0);
+
+        const QStringList game = RecordOnceIn(QFile::decodeName(shared), program);
+        const auto found = RunToEnd(rootPlays ? game : AsUser(FileOwnerId, game));
+
+        QVERIFY2(found, "the game did not end well");
+        QCOMPARE(*found, QByteArray("-1"));
+        QVERIFY(QFileInfo(QFile::decodeName(link)).isSymLink());
+        QFile file(QFile::decodeName(pointed));
+        if (target == u"no file yet") {
+            QVERIFY2(!file.exists(), "a file was made where the link points");
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
+    }
+
+    // A user who may only read the results file holds read locks on all of
+    // it, and on a lock file of his own where the folder lets him make one:
+    // another player's game, which must end within a bound, still counts.
+    void readOnlyUserCannotStopAGame_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("ownersFolder");
+        QTest::newRow("a folder only the file's owner writes") << 0755 << true;
+        QTest::newRow("a plain shared folder") << 0777 << false;
+        QTest::newRow("a sticky folder of root's") << 01777 << false;
+    }
+    void readOnlyUserCannotStopAGame()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, ownersFolder);
+        if (!RunsAsRoot())
+            QSKIP("only root can play both users");
+        const QString program = ProgramCopyIn(Programs);
+        QVERIFY(!program.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
+        QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+        const QString shared = QDir(current.Path()).filePath(QStringLiteral("shared"));
+        const QByteArray path = QFile::encodeName(shared) + "/" + HeroFileName;
+        {
+            QFile file(QFile::decodeName(path));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ManyPlayers(3)) == 3 * HeroRecordSize);
+        }
+        QCOMPARE(::chown(path.constData(), FileOwnerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(path.constData(), 0644), 0);
+        if (ownersFolder)
+            QCOMPARE(::chown(QFile::encodeName(shared).constData(), FileOwnerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)), 0);
+        const QStringList reading = AsUser(OtherPlayerId, {program, ReadLocksMode, shared});
+        auto reader = StartChild(reading.mid(1), reading.first());
+        const auto release = qScopeGuard([&] {
+            reader->write("done\n");
+            if (!reader->waitForFinished(10000))
+                reader->kill();
+        });
+        QCOMPARE(NextLine(*reader), std::optional<QByteArray>("locked"));
+
+        const auto found = RunToEnd(AsUser(FileOwnerId, RecordOnceIn(shared, program)));
+
+        QVERIFY2(found, "the game did not end in time");
+        QCOMPARE(*found, QByteArray("3"));
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+    }
+
+    // In a folder where the player may not make the lock file, a writer
+    // holding the records' byte of the file, as earlier versions of the
+    // game lock it to write: the game waits for it however long, and then
+    // counts.
+    void writersTakeTurnsWhereNoLockFileCanBeMade()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can hold the lock while another user plays");
+        const QString program = ProgramCopyIn(Programs);
+        QVERIFY(!program.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(current.Path()).constData(), 0755), 0);
+        const QString path = QDir(current.Path()).filePath(QString::fromLatin1(HeroFileName));
+        QVERIFY(WriteHeroFileBytes(ManyPlayers(3)));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), OtherPlayerId, PlayersGroupId), 0);
+        TNativeFile holder;
+        QVERIFY(holder.Open(path, TNativeFile::TMode::Update));
+        QCOMPARE(holder.TryLock(qint64(1) << 40, TNativeFile::TLockKind::Exclusive), TNativeFile::TLock::Taken);
+        const QStringList command = AsUser(OtherPlayerId, RecordOnceIn(current.Path(), program));
+        auto game = StartChild(command.mid(1), command.first());
+        const auto end = qScopeGuard([&] {
+            if (!game->waitForFinished(20000))
+                game->kill();
+        });
+
+        QVERIFY(game->waitForStarted());
+        QVERIFY2(!game->waitForFinished(1000), "the game did not wait for the writer");
+        holder.Close();
+        QVERIFY(game->waitForFinished(20000));
+
+        QCOMPARE(game->readAllStandardOutput().trimmed(), QByteArray("3"));
+        QCOMPARE(HeroFileBytes(), ManyPlayers(3) + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
+    }
+
+    // Holes of a sparse file of 300 GB are skipped: the hall of fame lists
+    // the three players and no blank row, and both games count, within a
+    // bound of time and memory that a read of the holes would overrun.
+    void hugeSparseFileIsReadByItsRecords()
+    {
+        const auto outcome = RunToEnd({QCoreApplication::applicationFilePath(), HugeSparseMode, current.Path()}, 60000);
+
+        QVERIFY2(outcome, "the games in the sparse file did not end well in time");
+        const qint64 last = (qint64(300) << 30) / HeroRecordSize - 1;
+        QCOMPARE(*outcome, "3 BRAVO " + QByteArray::number(last) + " 2 " + QByteArray::number(last + 1) + " small");
+    }
 #endif
 };
 
@@ -266,6 +496,10 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_UNIX
     if (args.value(1) == FullDiskMode)
         return RecordOnFullDisk(args.value(2));
+    if (args.value(1) == ReadLocksMode)
+        return HoldReadLocks(args.value(2));
+    if (args.value(1) == HugeSparseMode)
+        return PlayInHugeSparseFile(args.value(2));
 #endif
     TestHeroFolders test;
     return QTest::qExec(&test, argc, argv);

@@ -3,14 +3,17 @@
 // the journal's name. Every game still counts, and nothing stays behind.
 
 #include "game/heroes/herojournal.h"
+#include "game/heroes/herolock.h"
 #include "game/heroes/nativefile.h"
 #include "tests/heroes/herochild.h"
 #include "tests/heroes/herofixture.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,6 +36,18 @@ QByteArray Players()
 QByteArray BravoAfter()
 {
     return RecordBytes("BRAVO", 0, 6, 6, 9, 48);
+}
+
+// A journal written for the results file as it now lies in the folder;
+// bytes that are no journal stay as they are.
+QByteArray ForThisFile(const QByteArray& bytes)
+{
+    auto entry = DecodeHeroJournal(bytes);
+    TNativeFile results;
+    if (!entry || !results.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Read))
+        return bytes;
+    entry->File = results.Identity();
+    return EncodeHeroJournal(*entry);
 }
 
 bool WriteJournal(const QByteArray& bytes)
@@ -70,6 +85,26 @@ bool PutUnderJournalName(const QString& what, const QString& victim, const QStri
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// Stops the writer at a moment when its journal, whole, lies beside the
+// file in the current folder; false when that never happens in time.
+bool StopWithJournal(QProcess& writer)
+{
+    const pid_t pid = pid_t(writer.processId());
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && writer.state() == QProcess::Running) {
+        if (QFileInfo(JournalName).size() <= 200)
+            continue;
+        ::kill(pid, SIGSTOP);
+        QTest::qWait(1);
+        if (QFileInfo(JournalName).size() > 200)
+            return true;
+        ::kill(pid, SIGCONT);
+    }
+    return false;
+}
+#endif
+
 const QString WatchLockMode = QStringLiteral("--watch-lock");
 
 // A child that waits for the writer's lock, looking often. Once it holds
@@ -80,11 +115,12 @@ int WatchLock()
 {
     EndChildAfter(ChildLifeMilliseconds);
     TNativeFile file;
+    THeroWriterLock lock;
     if (!file.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update)
-        || file.TryLock() != TNativeFile::TLock::Busy)
+        || lock.TryTake(file) != TNativeFile::TLock::Busy)
         return 2;
     PrintLine("watching");
-    while (file.TryLock() != TNativeFile::TLock::Taken)
+    while (lock.TryTake(file) != TNativeFile::TLock::Taken)
         QThread::usleep(200);
     // Holds the lock a while and keeps looking: a game that writes without
     // it goes on meanwhile, and its journal comes.
@@ -104,6 +140,27 @@ int WatchLock()
 class TestHeroJournal : public QObject {
     Q_OBJECT
     TTempCurrentDir current;
+    QTemporaryDir Programs; // the suite's program where other users may run it
+
+#ifdef Q_OS_UNIX
+    // "shared" in the current folder: sticky, root's, open to all, with the
+    // results file of three players, the file owner's, in mode `fileMode`.
+    QByteArray SharedStickyFolder(mode_t fileMode)
+    {
+        const QByteArray shared = QFile::encodeName(current.Path()) + "/shared";
+        const QByteArray path = shared + "/" + HeroFileName;
+        ::chmod(QFile::encodeName(current.Path()).constData(), 0755);
+        if (::mkdir(shared.constData(), 0700) != 0 || ::chmod(shared.constData(), 01777) != 0)
+            return QByteArray();
+        QFile file(QFile::decodeName(path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(Players()) != Players().size())
+            return QByteArray();
+        file.close();
+        ::chown(path.constData(), FileOwnerId, PlayersGroupId);
+        ::chmod(path.constData(), fileMode);
+        return shared;
+    }
+#endif
 
 private slots:
     void init() { QVERIFY(current.Enter()); }
@@ -117,7 +174,7 @@ private slots:
         QTest::addColumn<QByteArray>("journal");
         QTest::addColumn<QByteArray>("settled");
         const QByteArray players = Players();
-        const THeroJournalEntry bravo{72, 216, players.mid(72, 72), BravoAfter()};
+        const THeroJournalEntry bravo{72, 216, players.mid(72, 72), BravoAfter(), {}};
         QByteArray torn = players;
         torn.replace(72, 40, BravoAfter().left(40));
         QTest::newRow("a torn record gets its old bytes back")
@@ -129,7 +186,7 @@ private slots:
         QTest::newRow("killed before the record was touched")
             << players << EncodeHeroJournal(bravo) << players;
         const QByteArray partial = RecordBytes("DELTA", 0, 1, 1, 1, 1).left(20);
-        const THeroJournalEntry append{216, 236, partial, RecordBytes("ECHO", 0, 1, 0, 2, 10)};
+        const THeroJournalEntry append{216, 236, partial, RecordBytes("ECHO", 0, 1, 0, 2, 10), {}};
         QTest::newRow("a torn append is cut back")
             << players + RecordBytes("ECHO", 0, 1, 0, 2, 10).left(50) << EncodeHeroJournal(append)
             << players + partial;
@@ -138,14 +195,19 @@ private slots:
         QTest::newRow("a journal cut short is not followed")
             << players << EncodeHeroJournal(bravo).left(100) << players;
         QTest::newRow("a journal with a wrong checksum is not followed") << players << badSum << players;
-        QByteArray otherSum = EncodeHeroJournal({72, 216, RecordBytes("ZULU", 0, 1, 1, 1, 1), BravoAfter()});
+        QByteArray otherSum = EncodeHeroJournal({72, 216, RecordBytes("ZULU", 0, 1, 1, 1, 1), BravoAfter(), {}});
         otherSum[otherSum.size() - 1] = char(otherSum.back() ^ 1);
         QTest::newRow("a journal with a wrong checksum and other old bytes is not followed")
             << players << otherSum << players;
-        const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter()};
+        const THeroJournalEntry far{72 * 1000, 72 * 1001, RecordBytes("X", 0, 1, 1, 1, 1), BravoAfter(), {}};
         QTest::newRow("a journal past the end of the file is not followed")
             << players << EncodeHeroJournal(far) << players;
         QTest::newRow("an empty journal") << players << QByteArray() << players;
+        // A journal that outlived its update: a later game has written the
+        // slot since, which is neither its old bytes, nor its new, nor a mix.
+        QByteArray later = players;
+        later.replace(72, 72, RecordBytes("BRAVO", 0, 7, 6, 11, 88));
+        QTest::newRow("a journal older than the slot is not followed") << later << EncodeHeroJournal(bravo) << later;
     }
     void leftJournalIsSettledFirst()
     {
@@ -153,7 +215,7 @@ private slots:
         QFETCH(QByteArray, journal);
         QFETCH(QByteArray, settled);
         QVERIFY(WriteHeroFileBytes(file));
-        QVERIFY(WriteJournal(journal));
+        QVERIFY(WriteJournal(ForThisFile(journal)));
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
 
@@ -169,7 +231,7 @@ private slots:
         QByteArray torn = Players();
         torn.replace(72, 30, BravoAfter().left(30));
         QVERIFY(WriteHeroFileBytes(torn));
-        QVERIFY(WriteJournal(EncodeHeroJournal({72, 216, Players().mid(72, 72), BravoAfter()})));
+        QVERIFY(WriteJournal(ForThisFile(EncodeHeroJournal({72, 216, Players().mid(72, 72), BravoAfter(), {}}))));
 
         RecordGameResult(1, 0, 40, 2, QStringLiteral("BRAVO"));
 
@@ -186,7 +248,7 @@ private slots:
         const QByteArray partial = RecordBytes("DELTA", 0, 1, 1, 1, 1).left(20);
         const QByteArray echo = RecordBytes("ECHO", 0, 1, 0, 2, 10);
         QVERIFY(WriteHeroFileBytes(Players() + echo.left(50)));
-        QVERIFY(WriteJournal(EncodeHeroJournal({216, 236, partial, echo})));
+        QVERIFY(WriteJournal(ForThisFile(EncodeHeroJournal({216, 236, partial, echo, {}}))));
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("ALPHA"));
 
@@ -198,7 +260,7 @@ private slots:
 
     void journalRoundTrips()
     {
-        const THeroJournalEntry entry{144, 170, QByteArray(26, 'p'), RecordBytes("ECHO", 2, 1, 0, 2, 10)};
+        const THeroJournalEntry entry{144, 170, QByteArray(26, 'p'), RecordBytes("ECHO", 2, 1, 0, 2, 10), {}};
         const auto decoded = DecodeHeroJournal(EncodeHeroJournal(entry));
         QVERIFY(decoded);
         QCOMPARE(decoded->Offset, entry.Offset);
@@ -206,8 +268,8 @@ private slots:
         QCOMPARE(decoded->Before, entry.Before);
         QCOMPARE(decoded->After, entry.After);
         // The length of the old bytes must agree with the size and the offset.
-        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({144, 170, QByteArray(25, 'p'), entry.After})));
-        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({100, 172, QByteArray(72, 'p'), entry.After})));
+        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({144, 170, QByteArray(25, 'p'), entry.After, {}})));
+        QVERIFY(!DecodeHeroJournal(EncodeHeroJournal({100, 172, QByteArray(72, 'p'), entry.After, {}})));
     }
 
 #ifdef Q_OS_UNIX
@@ -221,7 +283,7 @@ private slots:
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         QByteArray hostile = Players().mid(72, 72);
         hostile[52] = char(0x7f);
-        QVERIFY(WriteJournal(EncodeHeroJournal({72, 216, hostile, BravoAfter()})));
+        QVERIFY(WriteJournal(ForThisFile(EncodeHeroJournal({72, 216, hostile, BravoAfter(), {}}))));
         QCOMPARE(::chown(HeroJournalFileName, OtherPlayerId, PlayersGroupId), 0);
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
@@ -239,12 +301,14 @@ private slots:
         QVERIFY(WriteHeroFileBytes(Players()));
         QCOMPARE(::link(HeroFileName, HeroJournalFileName), 0);
         TNativeFile held; // the lock, held by this process from the start
+        THeroWriterLock heldLock;
         QVERIFY(held.Open(QString::fromLatin1(HeroFileName), TNativeFile::TMode::Update));
-        QCOMPARE(held.TryLock(), TNativeFile::TLock::Taken);
+        QCOMPARE(heldLock.TryTake(held), TNativeFile::TLock::Taken);
         auto watcher = StartChild({WatchLockMode});
         QCOMPARE(NextLine(*watcher), std::optional<QByteArray>("watching"));
 
         RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+        heldLock.Release();
         held.Close();
 
         QCOMPARE(NextLine(*watcher), std::optional<QByteArray>("nobody writes"));
@@ -306,6 +370,100 @@ private slots:
         QCOMPARE(file.readAll(), victimBytes);
         QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
     }
+
+#ifdef Q_OS_UNIX
+    // A writer killed with its journal on the disk; then another file is
+    // put in the results file's place, another player in that slot. The
+    // journal is none of the new file's: its records stay as they are.
+    void journalOfAReplacedFileIsNotApplied()
+    {
+        const QByteArray survivor = HeroNameBytes(QStringLiteral("ЖИВУЧИЙ"));
+        QVERIFY(WriteHeroFileBytes(RecordBytes("ALPHA", 0, 1, 2, 3, 4) + RecordBytes(survivor, 0, 1, 0, 0, 1)));
+        auto writer = StartChild({RecordForeverMode});
+        QVERIFY(writer->waitForStarted());
+        const bool caught = StopWithJournal(*writer);
+        writer->kill();
+        QVERIFY(writer->waitForFinished());
+        QVERIFY2(caught, "the writer was never caught with its journal");
+        const QByteArray other = RecordBytes("BRAVO", 0, 5, 6, 7, 8) + RecordBytes("CHARLIE", 0, 9, 10, 11, 12);
+        {
+            QFile replacement(QStringLiteral("replacement"));
+            QVERIFY(replacement.open(QIODevice::WriteOnly) && replacement.write(other) == other.size());
+        }
+        QCOMPARE(::rename("replacement", HeroFileName), 0);
+
+        RecordGameResult(1, 0, 10, 2, QStringLiteral("NEW"));
+
+        QCOMPARE(HeroFileBytes(), other + RecordBytes("NEW", 0, 1, 0, 2, 10));
+    }
+
+    // In a sticky folder of root's, a second name of another file the
+    // player may write, named as the journal, which he may not remove: the
+    // game counts, and that file is neither emptied nor written.
+    void journalNameLinkedToAnotherFileInAStickyFolder_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("the player's own other file") << uint(FileOwnerId) << 0644;
+        QTest::newRow("another writer's file of the group") << uint(OtherPlayerId) << 0664;
+        QTest::newRow("a third user's writable file") << uint(ThirdUserId) << 0666;
+    }
+    void journalNameLinkedToAnotherFileInAStickyFolder()
+    {
+        QFETCH(uint, owner);
+        QFETCH(int, mode);
+        if (!RunsAsRoot())
+            QSKIP("only root can play the users of a shared folder");
+        const QString program = ProgramCopyIn(Programs);
+        QVERIFY(!program.isEmpty());
+        const QByteArray shared = SharedStickyFolder(0664);
+        const QByteArray victim = QFile::encodeName(current.Path()) + "/victim";
+        {
+            QFile file(QFile::decodeName(victim));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(Players()) == Players().size());
+        }
+        QCOMPARE(::chown(victim.constData(), uid_t(owner), PlayersGroupId), 0);
+        QCOMPARE(::chmod(victim.constData(), mode_t(mode)), 0);
+        QCOMPARE(::link(victim.constData(), (shared + "/" + HeroJournalFileName).constData()), 0);
+
+        const auto found = RunToEnd(AsUser(FileOwnerId, RecordOnceIn(QFile::decodeName(shared), program)));
+
+        QVERIFY2(found, "the game did not end well");
+        QCOMPARE(*found, QByteArray("3"));
+        QFile file(QFile::decodeName(victim));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Players());
+    }
+
+    // Another writer's journal, left emptied in a sticky folder where the
+    // player may not remove it: his games still write their journal there.
+    void leftJournalOfAnotherWriterIsStillUsed()
+    {
+        if (!RunsAsRoot())
+            QSKIP("only root can play the users of a shared folder");
+        const QString program = ProgramCopyIn(Programs);
+        QVERIFY(!program.isEmpty());
+        const QByteArray shared = SharedStickyFolder(0664);
+        const QByteArray journal = shared + "/" + HeroJournalFileName;
+        {
+            QFile file(QFile::decodeName(journal));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(::chown(journal.constData(), OtherPlayerId, PlayersGroupId), 0);
+        QCOMPARE(::chmod(journal.constData(), 0664), 0);
+        QVERIFY(QDir::setCurrent(QFile::decodeName(shared)));
+        const QStringList games = AsUser(FileOwnerId, {program, RecordForeverMode});
+        auto writer = StartChild(games.mid(1), games.first());
+        QVERIFY(writer->waitForStarted());
+
+        const bool caught = StopWithJournal(*writer);
+
+        writer->kill();
+        QVERIFY(writer->waitForFinished());
+        QVERIFY(QDir::setCurrent(current.Path()));
+        QVERIFY2(caught, "no game was seen writing its journal");
+    }
+#endif
 };
 
 int main(int argc, char* argv[])

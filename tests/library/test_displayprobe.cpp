@@ -8,18 +8,23 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
-#include <QTest>
-
 #include <QProcess>
+#include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,13 +33,16 @@ const QString ProbeMode = QStringLiteral("--probe");
 const QList<QByteArray> Variables = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                      "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
 
-// A display number that no X server holds on this machine.
-QByteArray UnusedDisplay()
+// A display number that no X server holds on this machine. The silent
+// server's display is picked from the other end, as both must be free.
+QByteArray UnusedDisplay(bool fromTheTop = false)
 {
-    for (int number = 900; number < 1000; ++number)
+    for (int step = 0; step < 100; ++step) {
+        const int number = fromTheTop ? 999 - step : 900 + step;
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
             && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             return ":" + QByteArray::number(number);
+    }
     return ":999";
 }
 
@@ -44,17 +52,20 @@ bool WaylandPluginInstalled()
     return !platforms.entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty();
 }
 
-// A socket that listens where a compositor would, and never says a word.
-class TSilentCompositor {
+// A socket that listens where a display server would, takes every call
+// into its backlog and never says a word. `abstract` puts it in the
+// abstract namespace, where X servers listen too, and leaves no file.
+class TSilentServer {
 public:
-    bool Listen(const QString& path, int backlog = 8)
+    bool Listen(const QByteArray& name, bool abstract = false, int backlog = 8)
     {
-        const QByteArray name = QFile::encodeName(path);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const size_t start = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + start, name.constData(), size_t(name.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + start + size_t(name.size()));
         Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        return Socket >= 0 && ::bind(Socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+        return Socket >= 0 && ::bind(Socket, reinterpret_cast<const sockaddr*>(&address), length) == 0
             && ::listen(Socket, backlog) == 0;
     }
     // Calls until the queue of calls not yet taken is full, so that the
@@ -75,7 +86,7 @@ public:
         }
         return false;
     }
-    ~TSilentCompositor()
+    ~TSilentServer()
     {
         for (const int caller : Callers)
             ::close(caller);
@@ -83,10 +94,67 @@ public:
             ::close(Socket);
     }
 
-private:
+protected:
     int Socket = -1;
+
+private:
     std::vector<int> Callers;
 };
+
+// A compositor that answers what the probe asks, one round trip: its
+// wl_display.sync gets the callback's done and the display's delete_id.
+class TAnsweringCompositor : public TSilentServer {
+public:
+    bool Start(const QString& path)
+    {
+        if (!Listen(QFile::encodeName(path)))
+            return false;
+        Answerer = std::thread([this] { AnswerUntilStopped(); });
+        return true;
+    }
+    ~TAnsweringCompositor()
+    {
+        Stopped = true;
+        if (Answerer.joinable())
+            Answerer.join();
+    }
+
+private:
+    void AnswerUntilStopped()
+    {
+        while (!Stopped) {
+            pollfd listening {Socket, POLLIN, 0};
+            if (::poll(&listening, 1, 50) <= 0)
+                continue;
+            const int client = ::accept4(Socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            quint32 sync[3] = {};
+            pollfd asked {client, POLLIN, 0};
+            if (::poll(&asked, 1, 5000) > 0 && ::recv(client, sync, sizeof sync, MSG_WAITALL) == sizeof sync) {
+                const quint32 answer[6] = {sync[2], 12u << 16, 1, 1, 12u << 16 | 1, sync[2]};
+                ::send(client, answer, sizeof answer, MSG_NOSIGNAL);
+            }
+            ::close(client);
+        }
+    }
+
+    std::atomic<bool> Stopped = false;
+    std::thread Answerer;
+};
+
+// The probe on a thread of its own: a probe that hangs fails the test
+// instead of holding it (the thread is then left behind).
+std::optional<bool> ProbeWithin(int milliseconds)
+{
+    auto answer = std::make_shared<std::optional<bool>>();
+    QThread* probe = QThread::create([answer] { *answer = CanOpenDisplay(); });
+    probe->start();
+    if (!probe->wait(QDeadlineTimer(milliseconds)))
+        return std::nullopt;
+    delete probe;
+    return *answer;
+}
 
 } // namespace
 
@@ -97,7 +165,10 @@ class TestDisplayProbe : public QObject {
     Q_OBJECT
     QMap<QByteArray, std::optional<QByteArray>> Saved;
     QTemporaryDir Runtime;
-    TSilentCompositor Compositor;
+    TAnsweringCompositor Compositor;
+    TSilentServer SilentCompositor;
+    TSilentServer SilentXServer;
+    QByteArray SilentXDisplay;
 
 private slots:
     void initTestCase()
@@ -106,7 +177,10 @@ private slots:
             Saved[name] = qEnvironmentVariableIsSet(name.constData())
                 ? std::optional<QByteArray>(qgetenv(name.constData()))
                 : std::nullopt;
-        QVERIFY(Compositor.Listen(Runtime.filePath(QStringLiteral("wayland-test"))));
+        QVERIFY(Compositor.Start(Runtime.filePath(QStringLiteral("wayland-test"))));
+        QVERIFY(SilentCompositor.Listen(QFile::encodeName(Runtime.filePath(QStringLiteral("wayland-silent")))));
+        SilentXDisplay = UnusedDisplay(true);
+        QVERIFY(SilentXServer.Listen("/tmp/.X11-unix/X" + SilentXDisplay.mid(1), true));
     }
     void cleanup()
     {
@@ -141,8 +215,17 @@ private slots:
             << false << false;
         QTest::newRow("wayland named, no compositor")
             << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"XDG_RUNTIME_DIR", runtime}} << false << false;
-        QTest::newRow("a compositor listening")
+        QTest::newRow("a compositor answering")
             << TEnvironment{{"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_RUNTIME_DIR", runtime}} << true << true;
+        QTest::newRow("a compositor that takes the call and never answers")
+            << TEnvironment{{"WAYLAND_DISPLAY", "wayland-silent"}, {"XDG_RUNTIME_DIR", runtime}} << false << true;
+        QTest::newRow("wayland named, its compositor silent")
+            << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", runtime + "/wayland-silent"}}
+            << false << true;
+        QTest::newRow("an X server that takes the call and never answers")
+            << TEnvironment{{"DISPLAY", SilentXDisplay}} << false << false;
+        QTest::newRow("xcb named, its server takes the call and never answers")
+            << TEnvironment{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", SilentXDisplay}} << false << false;
         QTest::newRow("a socket handed over by the compositor")
             << TEnvironment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_SOCKET", "3"}} << true << true;
         QTest::newRow("a compositor by its absolute path")
@@ -160,7 +243,9 @@ private slots:
             qunsetenv(name.constData());
         for (auto variable = environment.cbegin(); variable != environment.cend(); ++variable)
             qputenv(variable.key().constData(), variable.value());
-        QCOMPARE(CanOpenDisplay(), opens);
+        const std::optional<bool> answer = ProbeWithin(30000);
+        QVERIFY2(answer, "the probe did not return");
+        QCOMPARE(*answer, opens);
     }
 
     // A compositor whose queue of calls is full takes no call: the probe,
@@ -171,8 +256,8 @@ private slots:
         if (!WaylandPluginInstalled())
             QSKIP("Qt's Wayland platform is not installed");
         const QString path = Runtime.filePath(QStringLiteral("wayland-full"));
-        TSilentCompositor full;
-        QVERIFY(full.Listen(path, 0));
+        TSilentServer full;
+        QVERIFY(full.Listen(QFile::encodeName(path), false, 0));
         QVERIFY2(full.FillBacklog(path), "the queue of calls never filled");
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("number is text here") << QByteArray("[General]\nModern=1\n") << false
                                              << QStringLiteral("1");
         QTest::newRow("empty") << QByteArray("[General]\nModern=\n") << false << QString();
+        QTest::newRow("byte order mark kept") << QByteArray("[General]\nModern=\xEF\xBB\xBFYes\n") << false
+                                              << QStringLiteral("\uFEFFYes");
         QTest::newRow("damaged file") << QByteArray("\x01\xFF[[[\n=\n") << false << QString();
         QTest::newRow("Windows line ends") << QByteArray("[General]\r\nModern=Yes\r\n") << false
                                            << QStringLiteral("Yes");

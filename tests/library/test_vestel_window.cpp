@@ -159,6 +159,10 @@ private slots:
         QTest::newRow("true") << QByteArray("true") << false;
         // Unicode upper-cases the long s to S; only a-z are folded here.
         QTest::newRow("long s") << QByteArray("ye\xC5\xBF") << false;
+        // Marks that show nothing are part of the text all the same.
+        QTest::newRow("byte order mark before it") << QByteArray("\xEF\xBB\xBFYes") << false;
+        QTest::newRow("zero-width space before it") << QByteArray("\xE2\x80\x8BYes") << false;
+        QTest::newRow("byte order mark after it") << QByteArray("Yes\xEF\xBB\xBF") << false;
     }
     void modernValueComparison()
     {

@@ -1,11 +1,14 @@
 #include "game/sound/Usnd.h"
+#include "game/sound/explosionsound.h"
 #include "game/sound/tickcounter.h"
 #include "game/sound/timerdivisor.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,50 @@ struct TFakeCounter {
         const std::uint32_t value = Now;
         Now += Step;
         return value;
+    }
+};
+
+// A tick counter that stands still while it is read and moves only while
+// the thread sleeps: a wait that polls it never ends, one that sleeps ends
+// at the tick it slept to.
+struct TSleepingCounter {
+    static inline std::uint32_t Now = 0;
+    static inline int Reads = 0;
+    static inline std::vector<std::uint32_t> SleptTo;
+
+    static std::uint32_t Read()
+    {
+        if (++Reads > 1000)
+            qFatal("BusyWait polls the counter instead of sleeping");
+        return Now;
+    }
+    static void Sleep(std::uint32_t tick)
+    {
+        SleptTo.push_back(tick);
+        Now = tick;
+    }
+};
+
+// The machine's waits, without its tones.
+class TSilentSpeaker final : public TSpeaker {
+public:
+    void Tone(int) override { }
+    void Off() override { }
+    void Wait(int ms) override { BusyWait(ms); }
+};
+
+// Counts the posted events it handles.
+class TEventCounter : public QObject {
+public:
+    int Handled = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++Handled;
+        return true;
     }
 };
 
@@ -84,6 +131,64 @@ private slots:
         QCOMPARE(TFakeCounter::Reads, reads);
     }
 
+    void busyWaitSleepsToItsDeadline_data()
+    {
+        QTest::addColumn<std::uint32_t>("start");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("sleeps");
+        QTest::newRow("zero: no sleep") << 1000u << 0 << 0;
+        QTest::newRow("negative: no sleep") << 1000u << -7 << 0;
+        QTest::newRow("whistle step") << 1000u << 2 << 1;
+        QTest::newRow("rumble step") << 1000u << 5 << 1;
+        QTest::newRow("animation frame") << 1000u << 50 << 1;
+        QTest::newRow("across the wrap") << 0xFFFFFFE0u << 50 << 1;
+        QTest::newRow("due exactly at the wrap") << 0xFFFFFFCEu << 50 << 1;
+    }
+    void busyWaitSleepsToItsDeadline()
+    {
+        QFETCH(std::uint32_t, start);
+        QFETCH(int, ms);
+        QFETCH(int, sleeps);
+        TSleepingCounter::Now = start;
+        TSleepingCounter::Reads = 0;
+        TSleepingCounter::SleptTo.clear();
+        SetTickSource(&TSleepingCounter::Read, &TSleepingCounter::Sleep);
+        BusyWait(ms);
+        SetTickSource(nullptr);
+        // One sleep, to the very tick the wait is due, and nothing beyond it.
+        QCOMPARE(int(TSleepingCounter::SleptTo.size()), sleeps);
+        for (const std::uint32_t tick : TSleepingCounter::SleptTo)
+            QCOMPARE(tick, start + std::uint32_t(ms));
+        QCOMPARE(TSleepingCounter::Now, sleeps > 0 ? start + std::uint32_t(ms) : start);
+        QCOMPARE(TSleepingCounter::Reads, 2 + sleeps);
+    }
+
+    // Asleep or not, the thread handles nothing while it waits: neither a
+    // posted event nor a due timer, during one wait or the whole explosion.
+    void waitsHandleNoMessage_data()
+    {
+        QTest::addColumn<bool>("wholeExplosion");
+        QTest::newRow("one frame of the animation") << false;
+        QTest::newRow("the explosion's 181 waits") << true;
+    }
+    void waitsHandleNoMessage()
+    {
+        QFETCH(bool, wholeExplosion);
+        TSilentSpeaker silent;
+        TEventCounter receiver;
+        bool timerFired = false;
+        QTimer::singleShot(1, &receiver, [&timerFired] { timerFired = true; });
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        if (wholeExplosion)
+            PlayExplosionSound(silent, [](int n) { return n / 2; });
+        else
+            BusyWait(50);
+        QCOMPARE(receiver.Handled, 0);
+        QVERIFY(!timerFired);
+        QTRY_COMPARE(receiver.Handled, 1);
+        QTRY_VERIFY(timerFired);
+    }
+
     void busyWaitLastsOnTheClock_data()
     {
         QTest::addColumn<int>("ms");
@@ -105,5 +210,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestSpeaker)
+QTEST_GUILESS_MAIN(TestSpeaker)
 #include "test_speaker.moc"

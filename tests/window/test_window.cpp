@@ -84,6 +84,7 @@ private slots:
     void closeDuringLeavingIsIgnored();
     void stopGame();
     void soundTwice();
+    void opponentsWaitHandlesTheNextMessage();
     void optionItemsFlipOnce_data();
     void optionItemsFlipOnce();
     void hallOfFameOnTheCurrentLevel_data();
@@ -411,6 +412,19 @@ void TestWindow::soundTwice()
     QVERIFY(!w.N4->isChecked());
     QCOMPARE(FakeSpeaker().Offs, 2);
     QCOMPARE(FakeSpeaker().Tones, 0);
+}
+
+// The opponent's wait for more messages returns only once a message has
+// come: a timer a while off has fired within a few such passes.
+void TestWindow::opponentsWaitHandlesTheNextMessage()
+{
+    TTestWindow w;
+    QCoreApplication::processEvents();
+    bool fired = false;
+    QTimer::singleShot(100, &w, [&fired] { fired = true; });
+    for (int pass = 0; pass < 10 && !fired; ++pass)
+        w.OpponentHost.WaitForMoreMessages();
+    QVERIFY(fired);
 }
 
 void TestWindow::optionItemsFlipOnce_data()
