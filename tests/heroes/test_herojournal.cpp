@@ -344,8 +344,8 @@ private slots:
         // A journal elsewhere would put a stranger's bytes over BRAVO's.
         QByteArray hostile = Players().mid(72, 72);
         hostile[52] = char(0x7f);
-        const QByteArray victimBytes
-            = what == u"link to a journal" ? EncodeHeroJournal({72, 216, hostile, BravoAfter()}) : Players();
+        const QByteArray hostileJournal = ForThisFile(EncodeHeroJournal({72, 216, hostile, BravoAfter(), {}}));
+        const QByteArray victimBytes = what == u"link to a journal" ? hostileJournal : Players();
         {
             QFile file(victim);
             QVERIFY(file.open(QIODevice::WriteOnly));
