@@ -227,14 +227,16 @@ bool TNativeFile::SameFileAs(const TNativeFile& other) const
 }
 
 // Trusted when its owner is the other file's, the running user, or the
-// system: a file a stranger left in a shared folder is not.
+// system: a file a stranger left in a shared folder is not. Where the
+// system keeps no owners (FAT, some network folders), the folder's access
+// list alone decides who may put files there.
 bool TNativeFile::OwnerCanWrite(const TNativeFile& other) const
 {
     PSECURITY_DESCRIPTOR mine = nullptr, theirs = nullptr;
     const PSID owner = Handle ? OwnerOf(HANDLE(Handle), mine) : nullptr;
     const PSID otherOwner = other.Handle ? OwnerOf(HANDLE(other.Handle), theirs) : nullptr;
-    const bool trusted = owner && otherOwner
-        && (EqualSid(owner, otherOwner) || IsRunningUser(owner) || IsSystemOwner(owner));
+    const bool trusted = !owner || !otherOwner || EqualSid(owner, otherOwner) || IsRunningUser(owner)
+        || IsSystemOwner(owner);
     LocalFree(mine);
     LocalFree(theirs);
     return trusted;
