@@ -1,4 +1,5 @@
-# A Debian package of the game: `cpack -G DEB` in a release build folder.
+# A Debian package of the game: `cpack -G DEB` in a release build folder;
+# for Windows a zip (WindowsPackage.cmake).
 set(CPACK_PACKAGE_NAME kelvora)
 set(CPACK_PACKAGE_VENDOR "Бурунец team")
 set(CPACK_PACKAGE_CONTACT "Бурунец team <burunets@localhost>")
@@ -7,7 +8,11 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Hide ten ships on your board and sink the computer's fleet before it sinks yours.\nFour difficulty levels, a hall of fame, a Russian interface.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kelvora)
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,39 +1,65 @@
 #pragma once
 // Text crosses the program's borders (the results file, the message
-// library's export) as Windows-1251 bytes; inside it is QString.
+// library's export) as Windows-1251 bytes; inside it is QString. The
+// conversion is one table of our own, for both directions: Qt's own
+// converter for this code page needs ICU, which many Qt builds lack.
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <QStringView>
 
-// A character with no Windows-1251 form becomes '?'.
+#include <algorithm>
+#include <array>
+
+// The character of each byte from 0x80 up; the bytes below are ASCII.
+// 0x98, which the code page leaves unassigned, stands for U+0098, as the
+// Windows converter reads it, so every byte has a character and back.
+inline constexpr std::array<char16_t, 128> Cp1251UpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// A character with no Windows-1251 form becomes '?'; a surrogate pair
+// becomes one '?'.
 inline QByteArray ToCp1251(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    // Encoding one code point at a time lets an unmappable one become '?'
-    // instead of the converter's substitution byte.
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QStringEncoder encoder("windows-1251");
-        const QByteArray bytes = encoder.encode(QStringView(text).mid(i, len));
-        out += encoder.hasError() || bytes.isEmpty() ? QByteArray("?") : bytes;
-        i += len;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80) {
+            out += char(unit);
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        const auto found = std::find(Cp1251UpperHalf.begin(), Cp1251UpperHalf.end(), unit);
+        out += found == Cp1251UpperHalf.end() ? '?' : char(0x80 + (found - Cp1251UpperHalf.begin()));
     }
     return out;
 }
 
 inline QString FromCp1251(const QByteArray& bytes)
 {
-    QStringDecoder decoder("windows-1251");
-    if (decoder.isValid())
-        return decoder.decode(bytes);
-    // A Qt built without the converter still shows the ASCII part.
     QString out;
     out.reserve(bytes.size());
-    for (const char b : bytes)
-        out += static_cast<unsigned char>(b) < 0x80 ? QChar(QLatin1Char(b)) : QChar(QChar::ReplacementCharacter);
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        out += QChar(byte < 0x80 ? char16_t(byte) : Cp1251UpperHalf[byte - 0x80]);
+    }
     return out;
 }

@@ -2,7 +2,14 @@
 
 #include <QSettings>
 
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+#if defined(Q_OS_WIN)
+#include "library/rawini.h"
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#elif defined(Q_OS_DARWIN)
 #include <QVariant>
 #else
 #include "library/rawini.h"
@@ -18,7 +25,52 @@ TSettingTypeError::TSettingTypeError(const QString& name)
 {
 }
 
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+#if defined(Q_OS_WIN)
+
+namespace {
+
+// The value's type and its bytes, as the registry holds them; false when
+// there is no such value.
+bool QueryValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<wchar_t>& text)
+{
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    text.assign(size / sizeof(wchar_t) + 1, L'\0');
+    return RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size)
+        == ERROR_SUCCESS;
+}
+
+} // namespace
+
+// Read from the registry as it stands: QSettings would decode what a
+// string value encodes ("@Variant(...)"), however deeply nested. Opening
+// creates the (empty) key when it is missing, as QSettings does.
+QString ReadSetting(const QString& name)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\QULM\\Tulvo", 0, nullptr, 0, KEY_QUERY_VALUE, nullptr,
+                        &key, nullptr)
+        != ERROR_SUCCESS)
+        return QString();
+    DWORD type = REG_NONE;
+    std::vector<wchar_t> data;
+    const bool found = QueryValue(key, name.toStdWString(), type, data);
+    RegCloseKey(key);
+    if (!found)
+        return QString();
+    // Only a stored string counts: a number, bytes or a list would make up
+    // a value the user never wrote, and so would a string that QSettings
+    // takes for another type.
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw TSettingTypeError(name);
+    const QString text = QString::fromWCharArray(data.data());
+    if (MarksAnotherType(text.toUtf8()))
+        throw TSettingTypeError(name);
+    return text.startsWith(QLatin1String("@@")) ? text.mid(1) : text; // QSettings' escape of a leading '@'
+}
+
+#elif defined(Q_OS_DARWIN)
 
 // The platform's own store keeps a type with every value. Opening the
 // settings creates the (empty) key when it is missing.

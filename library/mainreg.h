@@ -1,6 +1,6 @@
 #pragma once
-// The library's one setting, read from the user's settings store: the
-// registry key HKCU\Software\QULM\Tulvo on Windows, the file
+// The library's one setting, read as it stands from the user's settings
+// store: the registry key HKCU\Software\QULM\Tulvo on Windows, the file
 // QULM/Tulvo.conf in the user's configuration folder elsewhere. A first
 // read creates the store, empty, where it is missing.
 

@@ -4,10 +4,11 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QThread>
 
 #include <future>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,9 @@ QString FileFor(const QString& name, bool sharp)
 // Each file is decoded once for the run, marked with the pixel ratio it is
 // drawn for; copies share its pixels until one of them is drawn on. A file
 // may be decoded ahead on a thread of its own; asking for it then waits for
-// that decoding.
+// that decoding. That thread is Qt's own: Qt's image code keeps data of
+// its own for each thread it runs on, which a thread Qt did not start
+// leaves behind (on Windows the thread's exit then faults).
 class TDecodedArt {
 public:
     static TDecodedArt& Instance()
@@ -62,8 +65,7 @@ public:
         std::vector<std::pair<QString, std::promise<QImage>>> pending;
         {
             std::lock_guard lock(Mutex);
-            if (Decoder.joinable())
-                Decoder.join(); // it touches none of this
+            WaitForDecoder(); // it touches none of this
             for (const QString& file : files) {
                 if (Images.contains(file))
                     continue;
@@ -71,10 +73,11 @@ public:
                 Images.insert(file, decoding.get_future().share());
                 pending.emplace_back(file, std::move(decoding));
             }
-            Decoder = std::thread([pending = std::move(pending), ratio]() mutable {
+            Decoder.reset(QThread::create([pending = std::move(pending), ratio]() mutable {
                 for (auto& [file, decoding] : pending)
                     decoding.set_value(ReadPng(file, ratio));
-            });
+            }));
+            Decoder->start();
         }
     }
 
@@ -83,15 +86,17 @@ public:
 
 private:
     TDecodedArt() = default;
-    ~TDecodedArt()
+    ~TDecodedArt() { WaitForDecoder(); }
+
+    void WaitForDecoder()
     {
-        if (Decoder.joinable())
-            Decoder.join();
+        if (Decoder)
+            Decoder->wait();
     }
 
     std::mutex Mutex; // guards Images and Decoder
     QHash<QString, std::shared_future<QImage>> Images;
-    std::thread Decoder;
+    std::unique_ptr<QThread> Decoder;
 };
 
 } // namespace

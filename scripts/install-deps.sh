@@ -12,6 +12,9 @@
 #   --package  also what building the Debian package needs (dpkg-shlibdeps, file)
 #   --peer     also the peer game the battle benchmark measures beside ours
 #              (KDE's KNavalBattle, which needs a session bus)
+#   --windows  also what building for Windows and testing under wine needs
+#              (the MinGW-w64 cross compiler, wine, Debian's source tools,
+#              Qt's host tools, and the X server the game under wine plays on)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayland-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
@@ -22,6 +25,8 @@ for option in "$@"; do
     --bench) packages+=(libbenchmark-dev libxcb-damage0-dev dbus-daemon xvfb xdotool openbox imagemagick x11-utils weston sway qt6-wayland) ;;
     --package) packages+=(dpkg-dev file) ;;
     --peer) packages+=(knavalbattle dbus-daemon) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev ninja-build qt6-base-dev-tools
+                          xvfb xdotool openbox imagemagick x11-utils) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <windows.h>
+#include <aclapi.h>
 
 namespace {
 
@@ -37,6 +38,48 @@ DWORD Access(TNativeFile::TMode mode)
     return mode == TNativeFile::TMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
 }
 
+// A link (a reparse point: a symbolic link, a junction, a mount point) is
+// opened as itself, never followed, and then refused.
+constexpr DWORD OpenFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+
+// Only a regular file on a disk: no pipe, device, directory or link.
+bool IsRegularFile(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info)
+        && !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The owner's security identifier, or null; `holder` keeps it alive.
+PSID OwnerOf(HANDLE handle, PSECURITY_DESCRIPTOR& holder)
+{
+    PSID owner = nullptr;
+    holder = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &holder) != ERROR_SUCCESS)
+        return nullptr;
+    return owner;
+}
+
+bool IsRunningUser(PSID sid)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    alignas(TOKEN_USER) char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    const bool same = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)
+        && EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, sid);
+    CloseHandle(token);
+    return same;
+}
+
+// The system and the administrators may write anywhere anyway.
+bool IsSystemOwner(PSID sid)
+{
+    return IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
+}
+
 } // namespace
 
 bool TNativeFile::Open(const QString& path, TMode mode, const TNativeFile*)
@@ -46,10 +89,10 @@ bool TNativeFile::Open(const QString& path, TMode mode, const TNativeFile*)
     // Others may read, write and remove it meanwhile, as on other systems.
     const HANDLE handle = CreateFileW(name.c_str(), Access(mode),
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      Disposition(mode), OpenFlags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
+    if (!IsRegularFile(handle)) {
         CloseHandle(handle);
         return false;
     }
@@ -183,10 +226,20 @@ bool TNativeFile::SameFileAs(const TNativeFile& other) const
         && mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
 }
 
-// The folder's access list decides who may put files there.
-bool TNativeFile::OwnerCanWrite(const TNativeFile&) const
+// Trusted when its owner is the other file's, the running user, or the
+// system: a file a stranger left in a shared folder is not. Where the
+// system keeps no owners (FAT, some network folders), the folder's access
+// list alone decides who may put files there.
+bool TNativeFile::OwnerCanWrite(const TNativeFile& other) const
 {
-    return true;
+    PSECURITY_DESCRIPTOR mine = nullptr, theirs = nullptr;
+    const PSID owner = Handle ? OwnerOf(HANDLE(Handle), mine) : nullptr;
+    const PSID otherOwner = other.Handle ? OwnerOf(HANDLE(other.Handle), theirs) : nullptr;
+    const bool trusted = !owner || !otherOwner || EqualSid(owner, otherOwner) || IsRunningUser(owner)
+        || IsSystemOwner(owner);
+    LocalFree(mine);
+    LocalFree(theirs);
+    return trusted;
 }
 
 bool TNativeFile::Remove(const QString& path)

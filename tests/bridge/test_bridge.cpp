@@ -16,7 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <psapi.h>
+#endif
 
 namespace {
 
@@ -27,6 +34,27 @@ const QString HostileFolder = QStringLiteral(HOSTILE_STUB_DIR);
 // The child mode: shows one message from the folder given and prints what
 // came up.
 const QString ShowFromMode = QStringLiteral("--show-from");
+#ifdef Q_OS_WIN
+const QString LibraryName = QStringLiteral("vestel.dll");
+
+// The files of the modules loaded into this process now.
+QStringList MappedLibraries()
+{
+    std::vector<HMODULE> modules(1024);
+    DWORD bytes = 0;
+    if (!EnumProcessModules(GetCurrentProcess(), modules.data(), DWORD(modules.size() * sizeof(HMODULE)), &bytes))
+        return {};
+    modules.resize(std::min<size_t>(modules.size(), bytes / sizeof(HMODULE)));
+    QStringList files;
+    for (const HMODULE module : modules) {
+        wchar_t name[MAX_PATH];
+        const DWORD length = GetModuleFileNameW(module, name, MAX_PATH);
+        if (length > 0 && length < MAX_PATH)
+            files << QFileInfo(QString::fromWCharArray(name, int(length))).canonicalFilePath();
+    }
+    return files;
+}
+#else
 const QString LibraryName = QStringLiteral("libvestel.so");
 
 // The files of the dynamic libraries mapped into this process now.
@@ -44,6 +72,7 @@ QStringList MappedLibraries()
     files.removeDuplicates();
     return files;
 }
+#endif
 
 // The mapped libraries called libvestel.so, wherever they lie.
 QStringList MappedVestels()
@@ -130,10 +159,10 @@ class TestBridge : public QObject {
 private slots:
     void initTestCase()
     {
-#if !defined(Q_OS_LINUX)
+#if !defined(Q_OS_LINUX) && !defined(Q_OS_WIN)
         QSKIP("watches the libraries mapped into the process through /proc");
 #endif
-        REQUIRE_FILE_SETTINGS();
+        REQUIRE_SETTINGS_SANDBOX();
         SetApplicationTitle(QStringLiteral("Бурунец"));
         QVERIFY(QFileInfo::exists(QDir(BinFolder).filePath(LibraryName)));
         QVERIFY(QFileInfo::exists(QDir(NoExportFolder).filePath(LibraryName)));

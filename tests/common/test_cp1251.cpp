@@ -21,6 +21,24 @@ private slots:
         QFETCH(QByteArray, bytes);
         QCOMPARE(ToCp1251(text), bytes);
     }
+    void decodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("NEMO 1") << QStringLiteral("NEMO 1");
+        QTest::newRow("capitals") << QByteArray("\xC0\xDF\xA8") << QStringLiteral("АЯЁ");
+        QTest::newRow("small letters") << QByteArray("\xE0\xFF\xB8") << QStringLiteral("аяё");
+        QTest::newRow("signs") << QByteArray("\x80\x88\x96\xB9\xA0") << QStringLiteral("Ђ€–№\u00A0");
+        QTest::newRow("unassigned") << QByteArray("\x98") << QStringLiteral("\u0098");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void decodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FromCp1251(bytes), text);
+        QCOMPARE(ToCp1251(text), bytes);
+    }
     void roundTripsEveryMappableByte()
     {
         QByteArray all;

@@ -5,10 +5,18 @@
 #   shots    where screenshots and the game's log go
 #   alone    true when the program runs without its message library
 #   scale_percent  the program's scale factor in percent (100 unless set)
-#   game_bus the session bus address the game gets (none unless set)
+#   game_bus       the session bus address the game gets (none unless set)
+#   window_class   the class of the program's windows (kelvora unless set)
+#   frame_slack    how far off the middle a window's frame may stand, in the
+#                  window's own pixels (1 unless set)
+#   bus_free       false where what runs the program may start a session
+#                  bus itself (true unless set)
 # start_game sets game_pid and main, the main window's id.
 
 scale_percent=${scale_percent:-100}
+frame_slack=${frame_slack:-1}
+window_class=${window_class:-kelvora}
+bus_free=${bus_free:-true}
 
 # Screen pixels of a length in the window's own (logical) pixels.
 px() {
@@ -58,7 +66,7 @@ make_bus_launcher_trap() {
 
 # The player has no session bus, as on CI; the game must not start one.
 check_no_bus_autolaunched() {
-  [[ ! -e $shots/autolaunched ]] || fail "the game had a session bus launched: $(head -n 1 "$shots/autolaunched")"
+  ! $bus_free || [[ ! -e $shots/autolaunched ]] || fail "the game had a session bus launched: $(head -n 1 "$shots/autolaunched")"
 }
 
 # Starts the game in $work/play with settings of its own and no session
@@ -88,7 +96,7 @@ start_game() {
   # The splash stands over the middle of the window for its 2.5 seconds.
   await 30 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^FLOGO\$' 2>/dev/null) ]]" ||
     fail "the splash stays up"
-  await 5 frame_centred "$main" "$(px 1)" 2>/dev/null || frame_centred "$main" "$(px 1)" || fail "the main window is not centred"
+  await 5 frame_centred "$main" "$(px "$frame_slack")" 2>/dev/null || frame_centred "$main" "$(px "$frame_slack")" || fail "the main window is not centred"
   check_no_bus_autolaunched
   measure_main_window
 }
@@ -138,14 +146,14 @@ menu_keys() {
   local x=$1
   shift
   local before
-  before=$(windows_of_class kelvora)
+  before=$(windows_of_class "$window_class")
   click_at $((MX + $(px "$x"))) $((MY + $(px 9)))
   await 5 menu_opened "$before" || fail "the menu did not open"
   xdotool key --delay 100 "$@"
 }
 
 menu_opened() {
-  (($(windows_of_class kelvora) > $1))
+  (($(windows_of_class "$window_class") > $1))
 }
 
 await_title() {
@@ -173,7 +181,7 @@ new_game() {
 answer_name_dialog() {
   local dialog
   dialog=$(window_titled "Назовитесь" 30) || fail "no name dialog"
-  await 5 frame_centred "$dialog" "$(px 1)" 2>/dev/null || frame_centred "$dialog" "$(px 1)" ||
+  await 5 frame_centred "$dialog" "$(px "$frame_slack")" 2>/dev/null || frame_centred "$dialog" "$(px "$frame_slack")" ||
     fail "the name dialog is not centred"
   await_focus "$dialog" || fail "the name dialog has no focus"
   [[ -z $1 ]] || xdotool type --delay 30 "$1"
@@ -320,7 +328,7 @@ close_message() {
 close_hall_of_fame() {
   local hall
   hall=$(window_titled "Книга ГЕРОЕВ" 30) || fail "the hall of fame did not open by itself"
-  await 5 frame_centred "$hall" "$(px 1)" 2>/dev/null || frame_centred "$hall" "$(px 1)" || fail "the hall of fame is not centred"
+  await 5 frame_centred "$hall" "$(px "$frame_slack")" 2>/dev/null || frame_centred "$hall" "$(px "$frame_slack")" || fail "the hall of fame is not centred"
   screenshot "$shots/$1"
   window_geometry "$hall"
   click_at $((WX + $(px "${hall_exit_button[0]}"))) $((WY + $(px "${hall_exit_button[1]}")))

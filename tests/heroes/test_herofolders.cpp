@@ -29,6 +29,7 @@ const QString ReadLocksMode = QStringLiteral("--hold-read-locks");
 const QString HugeSparseMode = QStringLiteral("--in-huge-sparse-file");
 constexpr int FullDiskPlayers = 1500;
 
+#ifdef Q_OS_UNIX
 QByteArray PlayerName(int player)
 {
     return QByteArray("P") + QByteArray::number(player);
@@ -42,7 +43,6 @@ QByteArray ManyPlayers(int count)
     return file;
 }
 
-#ifdef Q_OS_UNIX
 // In a folder of a disk with no room left, one more game of a player of
 // the middle: prints "recorded" when only that record changed and nothing
 // was left beside the file, what went wrong otherwise.
@@ -178,6 +178,7 @@ class TestHeroFolders : public QObject {
     TTempCurrentDir current;
     QTemporaryDir Programs; // the suite's program where other users may run it
 
+#ifdef Q_OS_UNIX
     // Makes the folder "shared" in the current one, which everyone may
     // enter, and points shared at it.
     bool MakeSharedFolder(QDir& shared) const
@@ -186,6 +187,7 @@ class TestHeroFolders : public QObject {
         return ::chmod(QFile::encodeName(current.Path()).constData(), 0755) == 0
             && QDir().mkdir(QStringLiteral("shared"));
     }
+#endif
 
 private slots:
     void init() { QVERIFY(current.Enter()); }

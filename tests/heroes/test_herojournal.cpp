@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#undef far // the old segment keyword, a name of ours here
+#endif
 
 namespace {
 
@@ -50,6 +54,35 @@ bool WriteJournal(const QByteArray& bytes)
 {
     QFile journal(JournalName);
     return journal.open(QIODevice::WriteOnly) && journal.write(bytes) == bytes.size();
+}
+
+// Puts `what` under the journal's name beside the results file: true when
+// this system could. `victim` is a file elsewhere, `missing` a name of
+// nothing.
+bool PutUnderJournalName(const QString& what, const QString& victim, const QString& missing)
+{
+    if (what == u"journal directory")
+        return QDir().mkdir(JournalName);
+#ifdef Q_OS_WIN
+    const std::wstring journal = JournalName.toStdWString();
+    if (what == u"hard link")
+        return CreateHardLinkW(journal.c_str(), QString::fromLatin1(HeroFileName).toStdWString().c_str(), nullptr);
+    // Some systems report a link made that is not there (wine 8).
+    const QString target = QDir::toNativeSeparators(what == u"dangling link" ? missing : victim);
+    return CreateSymbolicLinkW(journal.c_str(), target.toStdWString().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+        && GetFileAttributesW(journal.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    if (what == u"lock pipe")
+        return ::mkfifo("Wavlorn.dat.lock", 0600) == 0;
+    if (what == u"journal pipe")
+        return ::mkfifo(HeroJournalFileName, 0600) == 0;
+    if (what == u"journal link" || what == u"link to a journal")
+        return ::symlink(QFile::encodeName(victim).constData(), HeroJournalFileName) == 0;
+    if (what == u"dangling link")
+        return ::symlink(QFile::encodeName(missing).constData(), HeroJournalFileName) == 0;
+    return ::link(HeroFileName, HeroJournalFileName) == 0;
+#endif
 }
 
 #ifdef Q_OS_UNIX
@@ -284,6 +317,7 @@ private slots:
         QCOMPARE(HeroFileBytes(), Players() + RecordBytes("NEW", 0, 2, 0, 4, 20));
         QCOMPARE(FolderEntries(), QStringList{QString::fromLatin1(HeroFileName)});
     }
+#endif
 
     // Whatever lies under the names beside the results file, the game goes
     // on at once and counts; nothing that a link points to is touched. Each
@@ -291,11 +325,14 @@ private slots:
     void namesBesideTheFileNeverBlock_data()
     {
         QTest::addColumn<QString>("what");
+#ifndef Q_OS_WIN
         QTest::newRow("a pipe named as the old lock file") << "lock pipe";
         QTest::newRow("a pipe named as the journal") << "journal pipe";
+#endif
+        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
         QTest::newRow("a directory named as the journal") << "journal directory";
         QTest::newRow("a link named as the journal, to another file") << "journal link";
-        QTest::newRow("a link named as the journal, to nothing") << "dangling link";
+        QTest::newRow("a link named as the journal, to a journal elsewhere") << "link to a journal";
         QTest::newRow("a second name of the results file") << "hard link";
     }
     void namesBesideTheFileNeverBlock()
@@ -304,23 +341,24 @@ private slots:
         QVERIFY(WriteHeroFileBytes(Players()));
         QTemporaryDir elsewhere;
         const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        // A journal elsewhere would put a stranger's bytes over BRAVO's.
+        QByteArray hostile = Players().mid(72, 72);
+        hostile[52] = char(0x7f);
+        const QByteArray hostileJournal = ForThisFile(EncodeHeroJournal({72, 216, hostile, BravoAfter(), {}}));
+        const QByteArray victimBytes = what == u"link to a journal" ? hostileJournal : Players();
         {
             QFile file(victim);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(Players());
+            file.write(victimBytes);
         }
-        if (what == u"lock pipe")
-            QCOMPARE(::mkfifo("Wavlorn.dat.lock", 0600), 0);
-        else if (what == u"journal pipe")
-            QCOMPARE(::mkfifo(HeroJournalFileName, 0600), 0);
-        else if (what == u"journal directory")
-            QVERIFY(QDir().mkdir(JournalName));
-        else if (what == u"journal link")
-            QCOMPARE(::symlink(QFile::encodeName(victim).constData(), HeroJournalFileName), 0);
-        else if (what == u"dangling link")
-            QCOMPARE(::symlink(QFile::encodeName(elsewhere.filePath("none")).constData(), HeroJournalFileName), 0);
-        else
-            QCOMPARE(::link(HeroFileName, HeroJournalFileName), 0);
+        if (!PutUnderJournalName(what, victim, elsewhere.filePath("none"))) {
+#ifdef Q_OS_WIN
+            QVERIFY(what.contains(u"link") && what != u"hard link");
+            QSKIP("this system makes no symbolic links for this user");
+#else
+            QFAIL("the name could not be made");
+#endif
+        }
 
         const auto found = RunToEnd(RecordOnceIn(current.Path()));
 
@@ -329,10 +367,11 @@ private slots:
         QCOMPARE(HeroFileBytes(), Players() + RecordBytes("\xCD\xC5\xCC\xCE", 0, 1, 0, 2, 10));
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), Players());
+        QCOMPARE(file.readAll(), victimBytes);
         QVERIFY(!QFileInfo(elsewhere.filePath("none")).exists());
     }
 
+#ifdef Q_OS_UNIX
     // A writer killed with its journal on the disk; then another file is
     // put in the results file's place, another player in that slot. The
     // journal is none of the new file's: its records stay as they are.

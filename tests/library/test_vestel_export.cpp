@@ -66,7 +66,7 @@ class TestVestelExport : public QObject {
 private slots:
     void initTestCase()
     {
-        REQUIRE_FILE_SETTINGS();
+        REQUIRE_SETTINGS_SANDBOX();
         Library.setFileName(LibraryPath);
         QVERIFY2(Library.load(), qPrintable(Library.errorString()));
         Show = reinterpret_cast<ShowVestelProc>(Library.resolve("showvestel"));

@@ -93,7 +93,7 @@ class TestVestelWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        REQUIRE_FILE_SETTINGS();
+        REQUIRE_SETTINGS_SANDBOX();
         QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
     }
 
