@@ -266,12 +266,17 @@ note "the battle by ear"
 xdotool key space # "Начать игру"
 expect_heard 10 "Ваш ход"
 play_by_ear
-if [[ -z $(message_window) ]]; then
+# "Файл", then "Остановить игру", its first item shown in a game. A Return
+# that the busy reader hands back before the menu has the keyboard reaches
+# the board instead: the menu is then closed and asked for again.
+message=$(message_window) || true
+for ((try = 1; try <= 3 && ${#message} == 0; try++)); do
   note "stopping the game"
-  open_menu_by_key alt+Cyrillic_ef # "Файл"
-  xdotool key Return                # "Остановить игру", its first item shown in a game
-fi
-message=$(message_window 30) || fail "no message at the end of the game"
+  open_menu_by_key alt+Cyrillic_ef
+  xdotool key Return
+  message=$(message_window 15) || xdotool key Escape
+done
+[[ -n $message ]] || fail "no message at the end of the game"
 await 30 heard_end || fail "the end message was not heard (see $shots/spoken.txt)"
 all_heard || fail "not every kind of line was heard (see $shots/spoken.txt)"
 close_message "$message"
