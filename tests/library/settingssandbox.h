@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,9 +85,7 @@ private:
             if (equals <= 0)
                 continue;
             const std::wstring name = QString::fromUtf8(line.left(equals)).toStdWString();
-            // Decoded with a leading byte order mark kept, as it is part of the text.
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-            const std::wstring value = QString(utf8(line.mid(equals + 1))).toStdWString();
+            const std::wstring value = QString::fromUtf8(line.mid(equals + 1)).toStdWString();
             RegSetKeyValueW(HKEY_CURRENT_USER, key.toStdWString().c_str(), name.c_str(), REG_SZ, value.c_str(),
                             DWORD((value.size() + 1) * sizeof(wchar_t)));
         }
