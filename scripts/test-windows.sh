@@ -53,7 +53,11 @@ cmake --build --preset windows --parallel "$KELVORA_WINDOWS_JOBS"
 step "the suites under wine"
 for run in $(seq 1 "$repeat"); do
   echo "test-windows: run $run of $repeat"
-  ctest --preset windows -j "$KELVORA_WINDOWS_JOBS" --repeat until-pass:2
+  # The soaks after the rest: under wine every flush to the disk is slow,
+  # and beside them the suites that record hundreds of games would wait
+  # on the disk past their bounds.
+  ctest --preset windows -j "$KELVORA_WINDOWS_JOBS" --repeat until-pass:2 -LE soak
+  ctest --preset windows -j "$KELVORA_WINDOWS_JOBS" --repeat until-pass:2 -L soak
 done
 
 step "the zip"

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#ifdef Q_OS_WIN
+#include <map>
+#endif
+
 class TNativeFile {
 public:
     enum class TMode {
@@ -56,7 +60,8 @@ public:
     bool SyncData();
 
     // A lock on the byte at `offset`, without waiting. A shared lock needs
-    // the file open for reading, an exclusive one for writing.
+    // the file open for reading, an exclusive one for writing. Asked again
+    // for a byte it holds, an open keeps its lock (of the kind asked for).
     TLock TryLock(qint64 offset, TLockKind kind) const;
     void Unlock(qint64 offset) const;
     // True when another process holds an exclusive lock on that byte: only
@@ -88,6 +93,10 @@ public:
 private:
 #ifdef Q_OS_WIN
     void* Handle = nullptr;
+    // The bytes this open holds locked, and how: Windows refuses a handle a
+    // second lock on bytes it holds and keeps every lock until its own
+    // unlock, where POSIX takes a held byte again and drops it with one.
+    mutable std::map<qint64, TLockKind> HeldLocks;
 #else
     int Descriptor = -1;
 #endif

@@ -110,6 +110,7 @@ void TNativeFile::Close()
     if (Handle)
         CloseHandle(HANDLE(Handle));
     Handle = nullptr;
+    HeldLocks.clear();
 }
 
 qint64 TNativeFile::Size() const
@@ -168,26 +169,57 @@ qint64 TNativeFile::DataSize() const
     return Size();
 }
 
-TNativeFile::TLock TNativeFile::TryLock(qint64 offset, TLockKind kind) const
+namespace {
+
+TNativeFile::TLock LockByte(HANDLE handle, qint64 offset, TNativeFile::TLockKind kind)
 {
     OVERLAPPED where = At(quint64(offset));
-    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == TLockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (LockFileEx(HANDLE(Handle), flags, 0, 1, 0, &where))
+    const DWORD flags
+        = LOCKFILE_FAIL_IMMEDIATELY | (kind == TNativeFile::TLockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (LockFileEx(handle, flags, 0, 1, 0, &where))
+        return TNativeFile::TLock::Taken;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? TNativeFile::TLock::Busy : TNativeFile::TLock::Unsupported;
+}
+
+void UnlockByte(HANDLE handle, qint64 offset)
+{
+    OVERLAPPED where = At(quint64(offset));
+    UnlockFileEx(handle, 0, 1, 0, &where);
+}
+
+} // namespace
+
+TNativeFile::TLock TNativeFile::TryLock(qint64 offset, TLockKind kind) const
+{
+    const auto held = HeldLocks.find(offset);
+    if (held != HeldLocks.end() && held->second == kind)
         return TLock::Taken;
-    return GetLastError() == ERROR_LOCK_VIOLATION ? TLock::Busy : TLock::Unsupported;
+    // Another kind: the held lock makes way for it, and comes back when the
+    // new one cannot be had, as POSIX changes a lock or leaves it.
+    if (held != HeldLocks.end())
+        UnlockByte(HANDLE(Handle), offset);
+    const TLock lock = LockByte(HANDLE(Handle), offset, kind);
+    if (lock == TLock::Taken)
+        HeldLocks[offset] = kind;
+    else if (held != HeldLocks.end() && LockByte(HANDLE(Handle), offset, held->second) != TLock::Taken)
+        HeldLocks.erase(held);
+    return lock;
 }
 
 void TNativeFile::Unlock(qint64 offset) const
 {
-    OVERLAPPED where = At(quint64(offset));
-    UnlockFileEx(HANDLE(Handle), 0, 1, 0, &where);
+    if (HeldLocks.erase(offset) > 0)
+        UnlockByte(HANDLE(Handle), offset);
 }
 
 bool TNativeFile::HasExclusiveHolder(qint64 offset) const
 {
-    if (TryLock(offset, TLockKind::Shared) != TLock::Taken)
+    // While this open holds the byte, no other process can hold it alone.
+    if (HeldLocks.count(offset) > 0)
+        return false;
+    if (LockByte(HANDLE(Handle), offset, TLockKind::Shared) != TLock::Taken)
         return true;
-    Unlock(offset);
+    UnlockByte(HANDLE(Handle), offset);
     return false;
 }
 
