@@ -5,6 +5,7 @@
 #if defined(Q_OS_WIN)
 #include "library/rawini.h"
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,10 @@ QString ReadSetting(const QString& name)
     // takes for another type.
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         throw TSettingTypeError(name);
-    const QString text = QString::fromWCharArray(data.data());
+    // Copied as it stands: the UTF-16 conversion would take a leading byte
+    // order mark for a mark of byte order and drop it, so "\uFEFFYes" read
+    // as "Yes".
+    const QString text(reinterpret_cast<const QChar*>(data.data()), qsizetype(wcslen(data.data())));
     if (MarksAnotherType(text.toUtf8()))
         throw TSettingTypeError(name);
     return text.startsWith(QLatin1String("@@")) ? text.mid(1) : text; // QSettings' escape of a leading '@'

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,7 +86,10 @@ private:
             if (equals <= 0)
                 continue;
             const std::wstring name = QString::fromUtf8(line.left(equals)).toStdWString();
-            const std::wstring value = QString::fromUtf8(line.mid(equals + 1)).toStdWString();
+            // A leading byte order mark is part of the text: the plain
+            // conversion would drop it.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            const std::wstring value = QString(utf8(line.mid(equals + 1))).toStdWString();
             RegSetKeyValueW(HKEY_CURRENT_USER, key.toStdWString().c_str(), name.c_str(), REG_SZ, value.c_str(),
                             DWORD((value.size() + 1) * sizeof(wchar_t)));
         }
