@@ -25,5 +25,9 @@ if $under_load; then
   trap 'kill "$hog" 2>/dev/null || true; wait "$hog" 2>/dev/null || true' EXIT
   ctest --preset "$preset" -j "$(nproc)"
 else
-  ctest --preset "$preset"
+  # The game heard through Orca runs after the rest, alone: when a busy
+  # machine keeps the reader from keeping up, Orca drops the lines it has
+  # not spoken yet (past 50 events waiting it keeps only the focus's).
+  ctest --preset "$preset" -LE orca
+  ctest --preset "$preset" -L orca
 fi

@@ -4,24 +4,35 @@
 # synthesiser is needed. Sourced after x11session.sh; a11y_stop ends Orca,
 # x11_cleanup everything started here.
 
-# Orca's log and process; a11y_start sets them.
+# Orca's log and process, and the file of the lines it has spoken so far;
+# a11y_start sets them.
 orca_log=
 orca_pid=
+spoken_file=
 
-# Runs the orca program given first with the arguments after it. Orca
-# writes its debug log through a block buffer, so a line could wait there
-# for the next few kilobytes; here each line reaches the file at once.
-orca_flushing_log='
+# Runs the orca program given first, its spoken lines going to the file
+# given second, with the arguments after them. Orca writes its debug log
+# through a block buffer, so a line could wait there for the next few
+# kilobytes; here each line reaches the file at once. Each line it speaks
+# is also written to the spoken lines, one a line: an utterance of several
+# lines (a message of two) is joined into one. The log grows by megabytes
+# in a game; the test reads the spoken lines alone, not the log again and
+# again.
+orca_logging_speech='
 import runpy, sys
 from orca import debug
 write_line = debug.println
-def println(*args, **kwargs):
-    write_line(*args, **kwargs)
+mark = "SPEECH OUTPUT: \x27"
+spoken = open(sys.argv[2], "a", encoding="utf-8", buffering=1)
+def println(level, text="", timestamp=False):
+    write_line(level, text, timestamp)
     if debug.debugFile:
         debug.debugFile.flush()
+    if level >= debug.debugLevel and text.startswith(mark):
+        spoken.write(text[len(mark):].split("\x27", 1)[0].replace("\n", " ") + "\n")
 debug.println = println
 program = sys.argv[1]
-sys.argv = ["orca"] + sys.argv[2:]
+sys.argv = ["orca"] + sys.argv[3:]
 runpy.run_path(program, run_name="__main__")
 '
 
@@ -79,6 +90,8 @@ a11y_start() {
     fail "the accessibility bus did not start (see $logs/at-spi.log)"
 
   orca_log=$logs/orca.log
+  spoken_file=$logs/spoken.txt
+  : >"$spoken_file"
   # Its own home and settings; the speech server it would start refuses.
   (
     export HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime"
@@ -89,7 +102,7 @@ a11y_start() {
     # The interpreter Orca names, whose modules it finds.
     read -r interpreter _ < <(sed -n '1s/^#! *//p' "$program")
     # A child of this shell, so that its end by a signal is not reported.
-    "$interpreter" -c "$orca_flushing_log" "$program" --debug-file "$orca_log" &
+    "$interpreter" -c "$orca_logging_speech" "$program" "$spoken_file" --debug-file "$orca_log" &
     echo $! >"$folder/orca.pid"
     wait
   ) >"$logs/orca.out" 2>&1 &
@@ -109,24 +122,19 @@ a11y_stop() {
   await 10 bash -c "! kill -0 $orca_pid 2>/dev/null" || true
 }
 
-# Every line Orca has spoken so far, one a line; an utterance that runs over
-# several lines of the log (a message of two lines) is joined into one.
+# Every line Orca has spoken so far, one a line.
 spoken_lines() {
-  awk -v mark=" - SPEECH OUTPUT: '" -v q="'" '
-    index($0, mark) { text = substr($0, index($0, mark) + length(mark)); open = 1 }
-    !index($0, mark) && open { line = $0; sub(/^ +/, "", line); text = text " " line }
-    open && index(text, q) { print substr(text, 1, index(text, q) - 1); open = 0 }
-  ' "$orca_log" 2>/dev/null
+  cat "$spoken_file" 2>/dev/null
 }
 
 # Orca has spoken a line that holds $1.
 heard() {
-  grep -qF -- "$1" <<<"$(spoken_lines)"
+  grep -qF -- "$1" "$spoken_file" 2>/dev/null
 }
 
 # How many of its lines hold $1.
 times_heard() {
-  grep -cF -- "$1" <<<"$(spoken_lines)" || true
+  grep -cF -- "$1" "$spoken_file" 2>/dev/null || true
 }
 
 # Waits up to $1 seconds for a line that holds $2.

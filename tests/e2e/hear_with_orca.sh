@@ -41,20 +41,30 @@ done
 a11y_require
 
 start_scenario_folders
-# Orca ends first, while the buses still run, and leaves its lines.
+# Orca ends first, while the buses still run; its lines stay in
+# $shots/spoken.txt.
 cleanup() {
   a11y_stop
   x11_cleanup
-  [[ -z $orca_log ]] || spoken_lines >"$shots/spoken.txt"
   rm -rf "$work"
 }
 trap cleanup EXIT
 program=$(realpath "$program")
 keys_delay=150
 
+# Fails, saying what Orca did not say and the last lines it did.
+fail_unheard() {
+  echo "the last lines Orca spoke:" >&2
+  spoken_lines | tail -n 20 | sed 's/^/  /' >&2
+  # Qt hands each key to the reader and waits 100 ms for its answer; past
+  # that it delivers the key itself and says so in the game's log.
+  echo "keys the reader did not answer in time: $(grep -c 'keyEventError' "$shots/kelvora.log" 2>/dev/null)" >&2
+  fail "Orca did not say \"$1\" (see $shots/spoken.txt)"
+}
+
 # Fails unless Orca speaks a line holding $2 within $1 seconds.
 expect_heard() {
-  await_heard "$1" "$2" || fail "Orca did not say \"$2\" (see $shots/spoken.txt)"
+  await_heard "$1" "$2" || fail_unheard "$2"
 }
 
 # More lines holding $1 than $2.
@@ -62,13 +72,13 @@ heard_more() {
   (($(times_heard "$1") > $2))
 }
 
-# The keys after $1, then a new line holding $1 within ten seconds.
+# The keys after $1, then a new line holding $1 within twenty seconds.
 keys_then_heard() {
   local line=$1 before
   shift
   before=$(times_heard "$line")
   xdotool key --delay $keys_delay "$@"
-  await 10 heard_more "$line" "$before" || fail "Orca did not say \"$line\" (see $shots/spoken.txt)"
+  await 20 heard_more "$line" "$before" || fail_unheard "$line"
 }
 
 cell_name() {
@@ -137,7 +147,7 @@ fire() {
   turns=$(times_heard "Ваш ход")
   xdotool key --delay $keys_delay "${keys[@]}" Return
   await 30 shot_heard "$name" ||
-    fail "no spoken line for the shot at $name (see $shots/spoken.txt)"
+    fail_unheard "$name: …"
   outcome=$(shot_outcome "$name")
   fired["$col,$row"]=1
   [[ $outcome == мимо ]] || return 0
@@ -250,7 +260,7 @@ place_ship 4 1 10 h
 # The next ship comes where the last one went, moved up onto the board; a
 # drop there, on the ship of four, is refused, and Space then turns it.
 take_ship 3
-heard "Корабль из трёх клеток, вертикально, А-8 — А-10" || fail "the ship of three is not at А-8"
+heard "Корабль из трёх клеток, вертикально, А-8 — А-10" || fail_unheard "Корабль из трёх клеток, вертикально, А-8 — А-10"
 keys_then_heard "Сюда нельзя: корабли касаются" Return
 keys_then_heard "Корабль из трёх клеток, горизонтально, А-8 — В-8" space
 keys_then_heard "Корабль из трёх клеток, вертикально, А-8 — А-10" space
@@ -277,7 +287,7 @@ for ((try = 1; try <= 3 && ${#message} == 0; try++)); do
   message=$(message_window 15) || xdotool key Escape
 done
 [[ -n $message ]] || fail "no message at the end of the game"
-await 30 heard_end || fail "the end message was not heard (see $shots/spoken.txt)"
+await 30 heard_end || fail_unheard "the end message"
 all_heard || fail "not every kind of line was heard (see $shots/spoken.txt)"
 close_message "$message"
 hall=$(window_titled "Книга ГЕРОЕВ" 30) || fail "the hall of fame did not open by itself"
