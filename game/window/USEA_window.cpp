@@ -8,6 +8,7 @@
 #include "game/heroes/HeroBook.h"
 #include "game/sound/Usnd.h"
 #include "game/splash/ULOGO.h"
+#include "game/window/iconstyle.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -133,6 +134,8 @@ TFSEA::TFSEA(TSpeaker& speaker, QWidget* parent)
     , Speaker(speaker)
     , LevelName(QStringLiteral("Матрос"))
 {
+    // Before the controls, so that they are polished once, by this style.
+    TSharedIconStyle::Install();
     setWindowTitle(WindowCaption);
     setFont(WindowFont());
     CreateControls();

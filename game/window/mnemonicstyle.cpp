@@ -1,10 +1,12 @@
 #include "game/window/mnemonicstyle.h"
 
+#include "game/window/iconstyle.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
 TAltMnemonicStyle::TAltMnemonicStyle(QWidget* target)
-    : QProxyStyle(QApplication::style()->name())
+    : QProxyStyle(DrawingStyleName())
     , Target(target)
 {
     setParent(target);

@@ -3,6 +3,7 @@
 
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
+#include "game/window/iconstyle.h"
 #include "tests/window/fakespeaker.h"
 
 #include <QAction>
@@ -13,11 +14,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,6 +80,8 @@ private slots:
     void startLayout();
     void captionsShowWhole();
     void menuMnemonicsShowWhileAltHeld();
+    void standardIconsMadeOnce_data();
+    void standardIconsMadeOnce();
     void levelItems_data();
     void levelItems();
     void leaveRunsItsPassesThenCloses_data();
@@ -247,6 +253,46 @@ void TestWindow::menuMnemonicsShowWhileAltHeld()
     QTest::sendKeyEvent(QTest::Click, &w, Qt::Key(QChar(u'Ф').unicode()), QStringLiteral("ф"), Qt::AltModifier);
     QTRY_VERIFY(w.N1->isVisible());
     w.N1->close();
+}
+
+void TestWindow::standardIconsMadeOnce_data()
+{
+    QTest::addColumn<QStyle::StandardPixmap>("icon");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    QTest::newRow("OK") << QStyle::SP_DialogOkButton << Qt::LeftToRight;
+    QTest::newRow("Cancel") << QStyle::SP_DialogCancelButton << Qt::LeftToRight;
+    QTest::newRow("a message box's warning") << QStyle::SP_MessageBoxWarning << Qt::LeftToRight;
+    QTest::newRow("back, left to right") << QStyle::SP_ArrowBack << Qt::LeftToRight;
+    QTest::newRow("back, right to left") << QStyle::SP_ArrowBack << Qt::RightToLeft;
+}
+
+// A dialog made for every game asks for its buttons' icons every game: it
+// is handed the icon made the first time, whatever window asked first, so
+// the pictures Qt caches of it serve every later game. The icon is the
+// one the application's own style makes, for the direction asked.
+void TestWindow::standardIconsMadeOnce()
+{
+    QFETCH(QStyle::StandardPixmap, icon);
+    QFETCH(Qt::LayoutDirection, direction);
+    QStyleOption option;
+    option.direction = direction;
+    QStyleOption otherWay;
+    otherWay.direction = direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(DrawingStyleName()));
+    QVERIFY(own);
+
+    QIcon first;
+    {
+        TTestWindow w;
+        QApplication::style()->standardIcon(icon, &otherWay, &w);
+        first = QApplication::style()->standardIcon(icon, &option, &w);
+    }
+    TTestWindow w;
+    const QIcon again = QApplication::style()->standardIcon(icon, &option, &w);
+
+    QCOMPARE(again.cacheKey(), first.cacheKey());
+    QCOMPARE(again.pixmap(16).toImage(), own->standardIcon(icon, &option).pixmap(16).toImage());
 }
 
 void TestWindow::levelItems_data()
