@@ -168,7 +168,8 @@ games_seconds=$(sed -n 's/^[0-9]* games in \([0-9]*\) s, none hung/\1/p' "$logs/
 games_heap=$(sed -n 's/^heap in use: \([0-9.]*\) MiB after the first game, \([0-9.]*\) after the last/\1 → \2 MiB/p' "$logs/games.txt")
 games_private=$(sed -n 's/^resident parts after the first and the last game: private \([0-9.]*\) → \([0-9.]*\),.*/\1 → \2 MiB/p' "$logs/games.txt")
 games_cpu=$(sed -n 's/^processor: \([0-9.]*\) % of one core over the games/\1/p' "$logs/games.txt")
-[[ -n $games_memory && -n $games_growth && -n $games_seconds && -n $games_cpu && -n $games_heap && -n $games_private ]] || { echo "no figures in $logs/games.txt" >&2; exit 1; }
+games_heap_halves=$(sed -n 's/^heap in use per game after the first: \(-*[0-9]*\) bytes over the first half of the games, \(-*[0-9]*\) over the second/\1 \/ \2 bytes/p' "$logs/games.txt")
+[[ -n $games_memory && -n $games_growth && -n $games_seconds && -n $games_cpu && -n $games_heap && -n $games_private && -n $games_heap_halves ]] || { echo "no figures in $logs/games.txt" >&2; exit 1; }
 
 # --- the waits of a game, through real input --------------------------------
 step "the game waiting for the player's placement and for the player's shot"
@@ -244,6 +245,7 @@ cat <<EOF
 | resident memory after the first and after the last of those games | $games_memory | flat |
 | growth of resident memory after the first game, over $((games - 1)) games | $games_growth MiB | flat |
 | private resident memory (RssAnon) and heap in use (malloc) after the first and after the last of those games | $games_private; $games_heap | flat |
+| growth of the heap in use a game from the second game on, over the first and over the second half of those games | $games_heap_halves | flat |
 | one redraw pass over 20 hit cells (median) | $redraw_us µs | |
 | target choice, Юнга (median / p99) | ${choice_median[0]} / ${choice_p99[0]} µs | |
 | target choice, Матрос (median / p99) | ${choice_median[1]} / ${choice_p99[1]} µs | |

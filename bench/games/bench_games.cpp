@@ -3,8 +3,9 @@
 // dialog, the placement, the shots as mouse presses on the enemy board, the
 // message (the message library beside this program) and the hall of fame.
 // Each game is bounded: a game that runs past the bound is a hang, and the
-// program says where it stood and ends with status 1. Between two games it
-// reads its resident memory, which should stay flat after the first game.
+// program says where it stood and ends with status 1. After each game it
+// prints its resident memory and the heap in use, which should stay flat
+// after the first game.
 //
 // The games are played at "Нептун", where the computer sinks a ship a shot
 // and waits on the redraw of the player's board between two: odd games the
@@ -71,6 +72,12 @@ struct TResidentParts {
 long HeapInUseKilobytes()
 {
     return long(mallinfo2().uordblks / 1024);
+}
+
+// The growth of kB figures between two games, in bytes a game.
+double PerGameBytes(const std::vector<long>& kilobytes, std::size_t from, std::size_t to)
+{
+    return to > from ? 1024.0 * double(kilobytes[to] - kilobytes[from]) / double(to - from) : 0.0;
 }
 
 // A real click of the left button on widget at point, through the event loop.
@@ -179,9 +186,8 @@ private:
         ResidentAfterGame.push_back(ResidentKilobytes());
         HeapAfterGame.push_back(HeapInUseKilobytes());
         (Played == 1 ? AfterFirstGame : AfterLastGame) = TResidentParts();
-        if (Played <= 2 || Played == 5 || Played % 25 == 0)
-            std::printf("game %d: %.1f MiB resident, %.2f MiB of heap in use, %.1f s\n", Played,
-                        ResidentAfterGame.back() / 1024.0, HeapAfterGame.back() / 1024.0, Clock.elapsed() / 1000.0);
+        std::printf("game %d: %ld KiB resident, %ld KiB of heap in use, %.1f s\n", Played, ResidentAfterGame.back(),
+                    HeapAfterGame.back(), Clock.elapsed() / 1000.0);
         std::fflush(stdout);
     }
 
@@ -274,5 +280,12 @@ int main(int argc, char* argv[])
     const std::vector<long>& heap = player.HeapAfterGame;
     std::printf("heap in use: %.2f MiB after the first game, %.2f after the last\n", heap.front() / 1024.0,
                 heap.back() / 1024.0);
+    // From the second game on: memory held for every game grows as much in
+    // both halves, a cache that fills up less and less.
+    const std::size_t final = heap.size() - 1;
+    const std::size_t middle = (1 + final) / 2;
+    std::printf("heap in use per game after the first: %.0f bytes over the first half of the games, %.0f over"
+                " the second\n",
+                PerGameBytes(heap, 1, middle), PerGameBytes(heap, middle, final));
     return 0;
 }
