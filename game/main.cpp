@@ -4,6 +4,7 @@
 #include "game/fontwarmup.h"
 #include "game/glfreestart.h"
 #include "game/splash/ULOGO.h"
+#include "game/window/deferredicons.h"
 #include "game/window/USEA.h"
 #include "resources/artpixmap.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     StartWithoutOpenGl();
     QApplication app(argc, argv);
     fonts.Wait();
+    // Before any window: a style set later would repolish every widget.
+    QApplication::setStyle(new TDeferredIconStyle);
     DecodeArtAhead(app.devicePixelRatio());
     // The interface is Russian whatever the player's locale: Qt's own
     // buttons and menus too.

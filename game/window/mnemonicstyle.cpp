@@ -1,10 +1,12 @@
 #include "game/window/mnemonicstyle.h"
 
+#include "game/window/deferredicons.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
 TAltMnemonicStyle::TAltMnemonicStyle(QWidget* target)
-    : QProxyStyle(QApplication::style()->name())
+    : QProxyStyle(ApplicationStyleName())
     , Target(target)
 {
     setParent(target);
