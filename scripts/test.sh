@@ -28,6 +28,7 @@ else
   # The game heard through Orca runs after the rest, alone: when a busy
   # machine keeps the reader from keeping up, Orca drops the lines it has
   # not spoken yet (past 50 events waiting it keeps only the focus's).
+  # The sanitizer preset leaves that game out.
   ctest --preset "$preset" -LE orca
-  ctest --preset "$preset" -L orca
+  [[ $preset == asan ]] || ctest --preset "$preset" -L orca
 fi

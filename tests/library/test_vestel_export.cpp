@@ -15,6 +15,13 @@
 
 #include <limits>
 
+#ifdef Q_OS_WIN
+// The loader's part of the system's headers only: windows.h would bring
+// macros over names of the suites.
+#include <windef.h>
+#include <winbase.h>
+#endif
+
 namespace {
 
 const QString LibraryPath = QStringLiteral(VESTEL_LIBRARY);
@@ -78,6 +85,29 @@ private slots:
 
     void cleanupTestCase() { Library.unload(); }
 
+#ifdef Q_OS_WIN
+    // The export directory of the library as the loader mapped it: every
+    // entry point, with or without a name, and the names.
+    void exportsOnlyShowvestel()
+    {
+        HMODULE module = LoadLibraryW(reinterpret_cast<LPCWSTR>(LibraryPath.utf16()));
+        QVERIFY(module);
+        const auto* base = reinterpret_cast<const unsigned char*>(module);
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+        QVERIFY(directory.Size > 0);
+        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+        const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+        QStringList named;
+        for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+            named << QString::fromLatin1(reinterpret_cast<const char*>(base + names[i]));
+        const DWORD entryPoints = exports->NumberOfFunctions;
+        FreeLibrary(module);
+        QCOMPARE(named, QStringList{QStringLiteral("showvestel")});
+        QCOMPARE(entryPoints, DWORD(1));
+    }
+#else
     void exportsOnlyShowvestel()
     {
 #if !defined(Q_OS_LINUX)
@@ -94,6 +124,7 @@ private slots:
             defined << line.section(u' ', 0, 1);
         QCOMPARE(defined, QStringList{QStringLiteral("showvestel T")});
     }
+#endif
 
     void closes_data()
     {
