@@ -4,6 +4,8 @@
 #include "game/fontwarmup.h"
 #include "game/glfreestart.h"
 #include "game/splash/ULOGO.h"
+#include "game/window/deferredicons.h"
+#include "game/window/iconstyle.h"
 #include "game/window/USEA.h"
 #include "resources/artpixmap.h"
 
@@ -20,6 +22,9 @@ int main(int argc, char* argv[])
     StartWithoutOpenGl();
     QApplication app(argc, argv);
     fonts.Wait();
+    // Before any window: a style set later would repolish every widget.
+    QApplication::setStyle(new TDeferredIconStyle);
+    TSharedIconStyle::Install();
     DecodeArtAhead(app.devicePixelRatio());
     // The interface is Russian whatever the player's locale: Qt's own
     // buttons and menus too.

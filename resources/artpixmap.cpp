@@ -127,5 +127,10 @@ void DecodeArtAhead(qreal ratio)
     for (const QString& file : QDir(QStringLiteral(":/art")).entryList(QDir::Files))
         if (file.endsWith(QStringLiteral("@2x.png")) == sharp)
             files << file;
+    // The splash's picture first: the splash is built at once and waits for
+    // it, while the rest are wanted only once the main window is built.
+    const QString splashPicture = FileFor(QStringLiteral("logo"), sharp);
+    if (files.removeOne(splashPicture))
+        files.prepend(splashPicture);
     TDecodedArt::Instance().DecodeAhead(files, sharp ? 2.0 : 1.0);
 }

@@ -134,7 +134,8 @@ TFSEA::TFSEA(TSpeaker& speaker, QWidget* parent)
     , Speaker(speaker)
     , LevelName(QStringLiteral("Матрос"))
 {
-    // Before the controls, so that they are polished once, by this style.
+    // For a host that has not put it on (the program does so at start):
+    // before the controls, so that they are polished once, by this style.
     TSharedIconStyle::Install();
     setWindowTitle(WindowCaption);
     setFont(WindowFont());

@@ -1,7 +1,6 @@
 #include "game/window/iconstyle.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QStyleOption>
 
 TSharedIconStyle::TSharedIconStyle(QStyle* base)
@@ -11,11 +10,12 @@ TSharedIconStyle::TSharedIconStyle(QStyle* base)
 
 void TSharedIconStyle::Install()
 {
-    if (qobject_cast<TSharedIconStyle*>(QApplication::style()))
+    QStyle* const current = QApplication::style();
+    if (qobject_cast<TSharedIconStyle*>(current))
         return;
-    // A style of the same kind as the application's, which the application
-    // then owns, through this one.
-    QApplication::setStyle(new TSharedIconStyle(QStyleFactory::create(DrawingStyleName())));
+    // The new style takes the current one as its child, so the application
+    // does not delete it when it changes styles.
+    QApplication::setStyle(new TSharedIconStyle(current));
 }
 
 QIcon TSharedIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
@@ -32,12 +32,4 @@ QIcon TSharedIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOp
     if (found == Icons.end())
         found = Icons.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
     return *found;
-}
-
-QString DrawingStyleName()
-{
-    const QStyle* style = QApplication::style();
-    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
-        style = proxy->baseStyle();
-    return style->name();
 }

@@ -19,8 +19,8 @@
 class TSharedIconStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // Puts the style over the application's own; once a run, however many
-    // windows ask.
+    // Puts the style over the one the application has, which it keeps as
+    // its base; once a run, however often it is asked.
     static void Install();
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
@@ -35,7 +35,3 @@ private:
     // The icon theme they were made from: another theme makes them anew.
     mutable QString IconTheme;
 };
-
-// The name of the style the application draws with, beneath any proxy over
-// it, for a proxy of its own to draw with the same.
-QString DrawingStyleName();

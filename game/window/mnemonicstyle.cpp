@@ -1,12 +1,12 @@
 #include "game/window/mnemonicstyle.h"
 
-#include "game/window/iconstyle.h"
+#include "game/window/deferredicons.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 TAltMnemonicStyle::TAltMnemonicStyle(QWidget* target)
-    : QProxyStyle(DrawingStyleName())
+    : QProxyStyle(ApplicationStyleName())
     , Target(target)
 {
     setParent(target);

@@ -492,7 +492,14 @@ private slots:
     void concurrentGamesAllCount()
     {
         constexpr int children = 6;
+#ifdef Q_OS_WIN
+        // Every game flushes the file to the disk, which under wine waits on
+        // the host's own flush: fewer games keep the children well inside
+        // their bound on a busy disk, and six still meet at every game.
+        constexpr int games = 40;
+#else
         constexpr int games = 120;
+#endif
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int child = 0; child < children; ++child) {
             processes.push_back(StartChild({QStringLiteral("--record-games"), QString::number(child),

@@ -6,7 +6,8 @@
 # libGLX.so.0 and libOpenGL.so.0, the small dispatchers of libglvnd, are
 # linked by Qt's own libQt6Gui and come with every Qt program.)
 #   x11     on an X server of its own (Xvfb with openbox): the game and the
-#           library load none;
+#           library load none; nor does the game load any of Qt's image
+#           format plugins, which its pictures never need;
 #   weston  inside weston_session.sh: the library loads none, and keeps a
 #           host's own choice of Qt's frames; the game keeps Qt's frames,
 #           as weston draws none, and on Qt 6.4 the GL integration with them;
@@ -68,6 +69,11 @@ start_program() {
   local children=/proc/$bound_pid/task/$bound_pid/children
   await 30 grep -q . "$children" || fail "$name did not start (see $log)"
   program_pid=$(awk '{ print $1 }' "$children")
+}
+
+# Qt's image format plugins the program has mapped, one a line.
+image_plugins_mapped() {
+  grep -oE '/[^ ]+$' "/proc/$program_pid/maps" | sort -u | grep -E '/imageformats/' || true
 }
 
 expect_no_gl() {
@@ -149,5 +155,8 @@ stop_program
 start_program game-x11 "$game"
 window_titled 'Бурунец' 120 >/dev/null || fail "the game showed no main window on X11"
 expect_no_gl "the game on X11"
+mapped=$(image_plugins_mapped)
+[[ -z $mapped ]] || fail "the game loaded image format plugins at start: $(tr '\n' ' ' <<<"$mapped")"
+note "the game on X11: no image format plugin mapped"
 stop_program
 echo "PASS"

@@ -3,6 +3,7 @@
 
 #include "game/splash/ULOGO.h"
 #include "game/window/USEA.h"
+#include "game/window/deferredicons.h"
 #include "game/window/iconstyle.h"
 #include "tests/window/fakespeaker.h"
 
@@ -279,7 +280,7 @@ void TestWindow::standardIconsMadeOnce()
     option.direction = direction;
     QStyleOption otherWay;
     otherWay.direction = direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
-    const std::unique_ptr<QStyle> own(QStyleFactory::create(DrawingStyleName()));
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(ApplicationStyleName()));
     QVERIFY(own);
 
     QIcon first;
@@ -293,6 +294,10 @@ void TestWindow::standardIconsMadeOnce()
 
     QCOMPARE(again.cacheKey(), first.cacheKey());
     QCOMPARE(again.pixmap(16).toImage(), own->standardIcon(icon, &option).pixmap(16).toImage());
+    // One such style a run, not one more for each window.
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    QVERIFY(style);
+    QVERIFY(!qobject_cast<const TSharedIconStyle*>(style->baseStyle()));
 }
 
 void TestWindow::levelItems_data()
