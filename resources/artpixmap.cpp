@@ -15,12 +15,17 @@
 namespace {
 
 // Our pictures are all PNG: Qt's built-in reader takes them, and no image
-// format plugin is asked, so none is loaded.
+// format plugin is asked, so none is loaded. An opaque picture (the sea) is
+// kept in the format the boards draw in, which holds the same pixels: the
+// boards' pictures then share it until drawn on, instead of each converting
+// a copy of their own.
 QImage ReadPng(const QString& file, qreal ratio)
 {
     QImageReader reader(QStringLiteral(":/art/") + file, "png");
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
+    if (image.format() == QImage::Format_RGB32)
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     return image;
 }

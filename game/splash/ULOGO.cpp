@@ -173,11 +173,24 @@ void ShowSplash()
 {
     if (SplashForm)
         return;
+    OpenSplash();
+    PaintSplashAtOnce();
+}
+
+void OpenSplash()
+{
+    if (SplashForm)
+        return;
     SplashForm = new TFLOGO;
     SplashForm->show();
     // At start the main window comes after the splash and would cover it.
     TShowOverHostWhenShown::Apply(*SplashForm);
-    PaintAtOnce(SplashForm);
+}
+
+void PaintSplashAtOnce()
+{
+    if (SplashForm)
+        PaintAtOnce(SplashForm);
 }
 
 void SetSplashShowMilliseconds(int milliseconds)

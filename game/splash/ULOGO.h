@@ -6,8 +6,14 @@
 class QLabel;
 class QTimer;
 
-// Shows the splash for 2.5 s unless one is open already; does not block.
+// Shows the splash for 2.5 s unless one is open already, and paints it at
+// once; does not block.
 void ShowSplash();
+// The two halves of ShowSplash, for the start: the window system maps the
+// opened splash while the program goes on, and the paint then waits only
+// for what is left of that.
+void OpenSplash();
+void PaintSplashAtOnce();
 void CloseSplash();
 
 // How long a splash stays up, counted from its creation.

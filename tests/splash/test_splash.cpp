@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -20,11 +21,28 @@ constexpr int ShortShow = 500;
 // Long enough for the short timer, with room for a slow machine.
 constexpr int CloseTimeout = 10000;
 
-TFLOGO* OpenSplash()
+TFLOGO* ShownSplash()
 {
     ShowSplash();
     return SplashForm;
 }
+
+// Counts the paints of any splash window while it lives.
+class TSplashPaints : public QObject {
+public:
+    TSplashPaints() { qApp->installEventFilter(this); }
+    ~TSplashPaints() override { qApp->removeEventFilter(this); }
+
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<TFLOGO*>(watched))
+            ++Count;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -40,6 +58,8 @@ private slots:
     void labels_data();
     void labels();
     void windowStaysOutOfTheWay();
+    void paintedAtOnceWithoutALoop_data();
+    void paintedAtOnceWithoutALoop();
 
     void closesByItsTimer();
     void secondShowWhileOpenChangesNothing();
@@ -72,7 +92,7 @@ void TestSplash::gradeRows()
 {
     QFETCH(int, row);
     QFETCH(QColor, colour);
-    TFLOGO* form = OpenSplash();
+    TFLOGO* form = ShownSplash();
     QVERIFY(form);
 
     const QImage grades = form->Image2->pixmap().toImage();
@@ -89,7 +109,7 @@ void TestSplash::gradeRows()
 
 void TestSplash::logoLetsTheGradesThrough()
 {
-    TFLOGO* form = OpenSplash();
+    TFLOGO* form = ShownSplash();
     QVERIFY(form);
     const QRect box = form->Image1->geometry();
     QCOMPARE(box, QRect(24, 11, 74, 142));
@@ -144,7 +164,7 @@ void TestSplash::labels()
     QFETCH(QColor, colour);
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
-    TFLOGO* form = OpenSplash();
+    TFLOGO* form = ShownSplash();
     QVERIFY(form);
     const QLabel* labels[] = {form->Label1, form->Label2, form->Label3, form->Label4};
     const QLabel* label = labels[name.back().digitValue() - 1];
@@ -172,7 +192,7 @@ void TestSplash::windowStaysOutOfTheWay()
     QApplication::setActiveWindow(&main);
     QVERIFY(QTest::qWaitForWindowActive(&main));
 
-    TFLOGO* form = OpenSplash();
+    TFLOGO* form = ShownSplash();
     QVERIFY(form);
     QVERIFY(form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("FLOGO"));
@@ -203,10 +223,37 @@ void TestSplash::windowStaysOutOfTheWay()
     QCOMPARE(form->Timer1->timerType(), Qt::PreciseTimer);
 }
 
+// At start no event loop runs yet: ShowSplash paints the splash before it
+// returns, and so does the start, which opens it, builds the main window
+// while the window system maps it, and then has it painted.
+void TestSplash::paintedAtOnceWithoutALoop_data()
+{
+    QTest::addColumn<bool>("inTwoHalves");
+    QTest::newRow("ShowSplash") << false;
+    QTest::newRow("OpenSplash, then PaintSplashAtOnce") << true;
+}
+
+void TestSplash::paintedAtOnceWithoutALoop()
+{
+    QFETCH(bool, inTwoHalves);
+    QCOMPARE(QThread::currentThread()->loopLevel(), 0);
+    TSplashPaints paints;
+    if (inTwoHalves) {
+        OpenSplash();
+        // The main window is built here.
+        PaintSplashAtOnce();
+    } else {
+        ShowSplash();
+    }
+    QVERIFY(SplashForm);
+    QVERIFY(SplashForm->isVisible());
+    QVERIFY2(paints.Count > 0, "the splash was not painted before the program's loop ran");
+}
+
 void TestSplash::closesByItsTimer()
 {
     SetSplashShowMilliseconds(ShortShow);
-    QPointer<TFLOGO> form = OpenSplash();
+    QPointer<TFLOGO> form = ShownSplash();
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), CloseTimeout);
     QVERIFY(!SplashForm);
@@ -215,7 +262,7 @@ void TestSplash::closesByItsTimer()
 void TestSplash::secondShowWhileOpenChangesNothing()
 {
     SetSplashShowMilliseconds(ShortShow);
-    QPointer<TFLOGO> form = OpenSplash();
+    QPointer<TFLOGO> form = ShownSplash();
     QVERIFY(form);
     // Let some of its time run, so a restarted timer would show.
     QTRY_VERIFY(form->Timer1->remainingTime() < ShortShow * 3 / 4);
@@ -236,14 +283,14 @@ void TestSplash::secondShowWhileOpenChangesNothing()
 void TestSplash::showAfterCloseOpensANewOne()
 {
     SetSplashShowMilliseconds(ShortShow);
-    QPointer<TFLOGO> first = OpenSplash();
+    QPointer<TFLOGO> first = ShownSplash();
     QVERIFY(first);
     first->Timer1Timer();
     QVERIFY(!SplashForm);
     QVERIFY(!first->isVisible());
     QTRY_VERIFY(first.isNull());
 
-    QPointer<TFLOGO> second = OpenSplash();
+    QPointer<TFLOGO> second = ShownSplash();
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QVERIFY(second->Timer1->isActive());
@@ -256,7 +303,7 @@ void TestSplash::closeSplashWithoutOneDoesNothing()
     QVERIFY(!SplashForm);
     CloseSplash();
     QVERIFY(!SplashForm);
-    QVERIFY(OpenSplash());
+    QVERIFY(ShownSplash());
 }
 
 QTEST_MAIN(TestSplash)

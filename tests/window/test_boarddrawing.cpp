@@ -3,6 +3,7 @@
 
 #include "game/window/USEA.h"
 #include "game/window/cursors.h"
+#include "resources/artpixmap.h"
 #include "tests/window/fakespeaker.h"
 #include "tests/window/pictures.h"
 
@@ -49,6 +50,7 @@ private slots:
     void cellCorners_data();
     void cellCorners();
     void gridPixels();
+    void seaKeptOnce();
     void setUpTwiceIsOnce();
     void cursors();
     void spriteOrder_data();
@@ -108,6 +110,17 @@ void TestBoardDrawing::cellCorners()
     QCOMPARE(w.CellTop(cell), corner);
     // The first pixel inside a cell leads back to it.
     QCOMPARE(w.ColumnAt(corner + 1), cell);
+}
+
+// The hidden sea is the decoded picture itself, not a copy of it, and has
+// the file's pixels: the boards' copies of it cost memory only once drawn on.
+void TestBoardDrawing::seaKeptOnce()
+{
+    TTestWindow w;
+    const QImage art = LoadArtImage(QStringLiteral("sea"), w.devicePixelRatioF());
+    QCOMPARE(w.Image2->Picture().constBits(), art.constBits());
+    QCOMPARE(art.convertToFormat(QImage::Format_RGB32),
+             QImage(QStringLiteral(":/art/sea.png")).convertToFormat(QImage::Format_RGB32));
 }
 
 // Lines at 20, 40 .. 180 both ways, every odd pixel along them white; the
