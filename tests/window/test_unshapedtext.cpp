@@ -4,7 +4,7 @@
 // a size or a weight of their own, inherit it.
 #include "game/splash/ULOGO.h"
 #include "game/window/unshapedtext.h"
-#include "fakespeaker.h"
+#include "tests/window/fakespeaker.h"
 
 #include <QApplication>
 #include <QLabel>
