@@ -1,11 +1,14 @@
 #include "game/glfreestart.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #ifdef KELVORA_HAVE_WAYLAND
 #include <wayland-client-protocol.h>
 
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <cstring>
@@ -99,11 +102,42 @@ bool CompositorDrawsFrames()
 }
 #endif
 
+namespace {
+
+const char FramesVariable[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+const char IntegrationVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+
+} // namespace
+
 void StartWithoutOpenGl()
 {
-    if (qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")
-        || qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+    if (qEnvironmentVariableIsSet(FramesVariable) || qEnvironmentVariableIsSet(IntegrationVariable))
         return;
     if (CompositorDrawsFrames())
-        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", QByteArrayLiteral("1"));
+        qputenv(FramesVariable, QByteArrayLiteral("1"));
+}
+
+QStringList ProgramLibraryFolders(const QString& programFolder)
+{
+    return {programFolder,
+            QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral(KELVORA_PRIVATE_LIBDIR_FROM_BINDIR)))};
+}
+
+void DrawFramesWithoutOpenGl([[maybe_unused]] const QStringList& folders)
+{
+#ifdef KELVORA_FRAMES_PLUGIN
+    // Qt reads its frames setting as a number, and draws frames unless it is
+    // one other than 0.
+    if (QGuiApplication::platformName() != QLatin1String("wayland") || qEnvironmentVariableIsSet(IntegrationVariable)
+        || qEnvironmentVariableIntValue(FramesVariable) != 0 || qstrcmp(qVersion(), QT_VERSION_STR) != 0)
+        return;
+    for (const QString& folder : folders) {
+        // Only by an absolute path, as every library the program loads.
+        if (!QDir::isAbsolutePath(folder) || !QFileInfo::exists(QDir(folder).filePath(QStringLiteral(KELVORA_FRAMES_PLUGIN))))
+            continue;
+        QCoreApplication::addLibraryPath(folder);
+        qputenv(IntegrationVariable, QByteArrayLiteral("kelvora-frames"));
+        return;
+    }
+#endif
 }

@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
     TFontWarmUp fonts;
     StartWithoutOpenGl();
     QApplication app(argc, argv);
+    DrawFramesWithoutOpenGl(ProgramLibraryFolders(QCoreApplication::applicationDirPath()));
     fonts.Wait();
     // Before any window: a style set later would repolish every widget.
     QApplication::setStyle(new TDeferredIconStyle);
