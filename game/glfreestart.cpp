@@ -117,12 +117,6 @@ void StartWithoutOpenGl()
         qputenv(FramesVariable, QByteArrayLiteral("1"));
 }
 
-QStringList ProgramLibraryFolders(const QString& programFolder)
-{
-    return {programFolder,
-            QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral(KELVORA_PRIVATE_LIBDIR_FROM_BINDIR)))};
-}
-
 void DrawFramesWithoutOpenGl([[maybe_unused]] const QStringList& folders)
 {
 #ifdef KELVORA_FRAMES_PLUGIN

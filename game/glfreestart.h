@@ -24,10 +24,6 @@ void StartWithoutOpenGl();
 // shows.
 void DrawFramesWithoutOpenGl(const QStringList& folders);
 
-// The folders the program's own libraries are looked for in: its own, and
-// the private folder of an installed tree.
-QStringList ProgramLibraryFolders(const QString& programFolder);
-
 // Whether the Wayland compositor the program would connect to offers to
 // draw the frames of its windows (the xdg-decoration protocol). False
 // where there is none, or where the connection is one handed over by the

@@ -3,6 +3,7 @@
 #include "game/bridge/apptitle.h"
 #include "game/fontwarmup.h"
 #include "game/glfreestart.h"
+#include "game/programfolders.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/deferredicons.h"
 #include "game/window/iconstyle.h"

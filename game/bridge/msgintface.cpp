@@ -4,6 +4,7 @@
 
 #include "common/cp1251.h"
 #include "game/bridge/apptitle.h"
+#include "game/programfolders.h"
 #include "library/vestel.h"
 
 #include <QCoreApplication>
@@ -106,12 +107,6 @@ void ShowPlainMessage(const QString& text)
 
 } // namespace
 
-QStringList VestelSearchFolders(const QString& programFolder)
-{
-    return {programFolder,
-            QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral(KELVORA_VESTEL_INSTALL_DIR)))};
-}
-
 void ShowGameMessageFrom(const QStringList& folders, const QString& text)
 {
     bool shown = false;
@@ -126,5 +121,5 @@ void ShowGameMessageFrom(const QStringList& folders, const QString& text)
 
 void ShowGameMessage(const QString& text)
 {
-    ShowGameMessageFrom(VestelSearchFolders(QCoreApplication::applicationDirPath()), text);
+    ShowGameMessageFrom(ProgramLibraryFolders(QCoreApplication::applicationDirPath()), text);
 }

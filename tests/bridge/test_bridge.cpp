@@ -4,6 +4,7 @@
 
 #include "game/bridge/apptitle.h"
 #include "game/bridge/msgintface_p.h"
+#include "game/programfolders.h"
 #include "tests/library/modalwatch.h"
 #include "tests/library/settingssandbox.h"
 
@@ -320,7 +321,7 @@ private slots:
         QVERIFY(root.mkpath(lib));
         QVERIFY(QFile::copy(QDir(BinFolder).filePath(LibraryName), QDir(lib).filePath(LibraryName)));
 
-        const TShown shown = ShowThrough(VestelSearchFolders(bin), QStringLiteral("installed"));
+        const TShown shown = ShowThrough(ProgramLibraryFolders(bin), QStringLiteral("installed"));
         QCOMPARE(shown.Kind, QStringLiteral("vestel"));
         QCOMPARE(shown.VestelsMapped, QStringList{Canonical(QDir(lib).filePath(LibraryName))});
     }

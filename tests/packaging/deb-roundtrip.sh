@@ -64,6 +64,9 @@ expected=(
   "/usr/lib/$multiarch/kelvora/libvestel.so"
   /usr/share/applications/kelvora.desktop
 )
+# The game's own Wayland buffer integration, where the build has one.
+frames_plugin=wayland-graphics-integration-client/libkelvora_frames.so
+[[ ! -f build/release/bin/$frames_plugin ]] || expected+=("/usr/lib/$multiarch/kelvora/$frames_plugin")
 for size in 16 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x$size/apps/kelvora.png")
 done

@@ -4,9 +4,13 @@
 # end-to-end games with the installed program, which must find the library
 # in its folder under the prefix.
 #
-# usage: install-tree.sh BUILD_DIR BINDIR LIBDIR DATADIR SHOTS_FOLDER
+# usage: install-tree.sh BUILD_DIR BINDIR LIBDIR DATADIR SHOTS_FOLDER FRAMES_PLUGIN C_HOST
 #   CMAKE in the environment: the cmake to install with (default: cmake)
 #   BINDIR, LIBDIR, DATADIR: the build's install folders, relative to the prefix
+#   FRAMES_PLUGIN: the game's Wayland buffer integration, relative to its
+#     private library folder, or - where the build has none; where it has
+#     one, the installed game is also started on a weston of its own
+#     (no_opengl_at_start.sh, with C_HOST, the message library's plain host)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
@@ -14,6 +18,8 @@ bindir=$2
 libdir=$3
 datadir=$4
 shots=$5
+frames_plugin=$6
+c_host=$7
 
 fail() {
   echo "FAIL: $*" >&2
@@ -30,6 +36,7 @@ expected=(
   "$libdir/kelvora/libvestel.so"
   "$datadir/applications/kelvora.desktop"
 )
+[[ $frames_plugin == - ]] || expected+=("$libdir/kelvora/$frames_plugin")
 for size in 16 32 48 64 128 256; do
   expected+=("$datadir/icons/hicolor/${size}x$size/apps/kelvora.png")
 done
@@ -59,3 +66,10 @@ bash "$here/../e2e/play_game.sh" \
   --program "$prefix/$bindir/kelvora" \
   --library "$prefix/$libdir/kelvora/libvestel.so" \
   --shots "$shots"
+
+# The installed game finds its buffer integration in its private folder.
+if [[ $frames_plugin != - ]]; then
+  bash "$here/../wayland/weston_session.sh" 208040 "$shots/weston" \
+    bash "$here/../start/no_opengl_at_start.sh" weston "$prefix/$bindir/kelvora" "$c_host" \
+    "$prefix/$libdir/kelvora/libvestel.so" "$shots/weston"
+fi

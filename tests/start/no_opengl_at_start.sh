@@ -4,16 +4,18 @@
 # OpenGL, so neither may load a GL implementation: Mesa's EGL or GLX, a DRI
 # driver, LLVM, GBM, wayland-egl or Qt's GL integrations. (libEGL.so.1,
 # libGLX.so.0 and libOpenGL.so.0, the small dispatchers of libglvnd, are
-# linked by Qt's own libQt6Gui and come with every Qt program.)
+# linked by Qt's own libQt6Gui and come with every Qt program. The game's own
+# buffer integration, libkelvora_frames.so, draws no OpenGL.)
 #   x11     on an X server of its own (Xvfb with openbox): the game and the
 #           library load none; nor does the game load any of Qt's image
 #           format plugins, which its pictures never need;
 #   weston  inside weston_session.sh: the library loads none, and keeps a
 #           host's own choice of Qt's frames; the game keeps Qt's frames,
-#           as weston draws none, and on Qt 6.4 the GL integration with them;
+#           as weston draws none, and has Qt draw them through its own
+#           integration: it loads none either;
 #   sway    inside sway_session.sh: sway draws the frames, so the game loads
 #           none and its window has sway's frame; a player's own choice of
-#           Qt's frames stands.
+#           Qt's frames stands, and Qt asks the game's own integration.
 #
 # usage: no_opengl_at_start.sh x11|weston|sway GAME C_HOST LIBRARY LOGS
 set -euo pipefail
@@ -44,9 +46,17 @@ trap 'stop_program; x11_cleanup; rm -rf "$work"' EXIT
 
 gl_implementation='libEGL_mesa|libGLX_mesa|libLLVM|/dri/|libgbm|libwayland-egl|wayland-graphics-integration-client|xcbglintegrations'
 
+own_frames=/libkelvora_frames.so
+
 # The GL implementation files the program has mapped, one a line.
 gl_mapped() {
-  grep -oE '/[^ ]+$' "/proc/$program_pid/maps" | sort -u | grep -E "$gl_implementation" || true
+  grep -oE '/[^ ]+$' "/proc/$program_pid/maps" | sort -u | grep -E "$gl_implementation" | grep -vF "$own_frames" || true
+}
+
+# Whether the program has the game's own buffer integration mapped: Qt has
+# asked it whether it may draw the window frames.
+own_frames_mapped() {
+  grep -qF "$own_frames" "/proc/$program_pid/maps"
 }
 
 # Starts the program that follows, in a home and runtime folder of its own,
@@ -110,11 +120,11 @@ if [[ $display == weston ]]; then
 
   start_program game-weston "$game"
   await_window "the game"
-  # weston draws no frames: Qt draws them, and on Qt 6.4 asks its GL
+  # weston draws no frames: Qt draws them, and asks the game's own
   # integration first.
-  grep -q 'wayland-graphics-integration-client' "/proc/$program_pid/maps" ||
-    fail "the game left out Qt's window frames on a compositor that draws none"
-  note "the game keeps Qt's frames on weston"
+  own_frames_mapped || fail "the game left out Qt's window frames on a compositor that draws none"
+  expect_no_gl "the game on weston"
+  note "the game keeps Qt's frames on weston, drawn without OpenGL"
   stop_program
   echo "PASS"
   exit 0
@@ -136,7 +146,8 @@ if [[ $display == sway ]]; then
 
   start_program game-sway-frames env QT_WAYLAND_DISABLE_WINDOWDECORATION=0 "$game"
   await 60 framed_by_sway || fail "the game's window did not show on sway"
-  [[ -n $(gl_mapped) ]] || fail "the player's QT_WAYLAND_DISABLE_WINDOWDECORATION=0 was not kept"
+  own_frames_mapped || fail "the player's QT_WAYLAND_DISABLE_WINDOWDECORATION=0 was not kept"
+  expect_no_gl "the game on sway, asking for Qt's frames"
   note "the game keeps the player's choice of Qt's frames"
   stop_program
   echo "PASS"
