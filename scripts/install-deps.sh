@@ -17,7 +17,7 @@
 #              Qt's host tools, and the X server the game under wine plays on)
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libwayland-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-wayland-dev libx11-dev libxcb1-dev libwayland-dev libsdl2-dev fonts-dejavu-core qt6-translations-l10n)
 for option in "$@"; do
   case $option in
     --tests) packages+=(xvfb xdotool openbox imagemagick x11-utils xcompmgr libxfixes-dev weston qt6-wayland gdb sway grim stress-ng
