@@ -122,8 +122,8 @@ if [[ $display == weston ]]; then
   await_window "the game"
   # weston draws no frames: Qt draws them, and asks the game's own
   # integration first.
-  own_frames_mapped || fail "the game left out Qt's window frames on a compositor that draws none"
   expect_no_gl "the game on weston"
+  own_frames_mapped || fail "the game left out Qt's window frames on a compositor that draws none"
   note "the game keeps Qt's frames on weston, drawn without OpenGL"
   stop_program
   echo "PASS"
