@@ -3,6 +3,7 @@
 #include "game/bridge/apptitle.h"
 #include "game/fontwarmup.h"
 #include "game/glfreestart.h"
+#include "game/mallocarena.h"
 #include "game/programfolders.h"
 #include "game/splash/ULOGO.h"
 #include "game/window/deferredicons.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char* argv[])
 {
+    KeepTwoMallocArenas();
     PreventSessionBusAutolaunch();
     // The fonts' configuration loads while the display is connected, and the
     // pictures decode while the splash is built.
