@@ -130,6 +130,7 @@ void DrawFramesWithoutOpenGl([[maybe_unused]] const QStringList& folders)
         if (!QDir::isAbsolutePath(folder) || !QFileInfo::exists(QDir(folder).filePath(QStringLiteral(KELVORA_FRAMES_PLUGIN))))
             continue;
         QCoreApplication::addLibraryPath(folder);
+        // The key the plugin gives in waylandframes/framesintegration.json.
         qputenv(IntegrationVariable, QByteArrayLiteral("kelvora-frames"));
         return;
     }
